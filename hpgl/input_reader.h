@@ -1,0 +1,55 @@
+// The block reader and the number syntax of HP-GL. The file is read in
+// blocks of 10000 bytes into one static buffer; after the last byte has been
+// delivered the reader returns the letter A for ever, so every loop that
+// reads stops at the end of the input.
+#pragma once
+#include <cstdint>
+
+#include "../platform/files.h"
+
+constexpr int InputBlockSize = 10000;
+constexpr int NumberTextSize = 50;
+
+struct InputReader {
+  ByteFile* file;
+  unsigned char buffer[InputBlockSize];
+  int count;             // bytes of the last block
+  int position;          // bytes of the buffer delivered so far
+  bool exhausted;        // the last byte of the file has been delivered
+  unsigned char currentChar;   // upper-cased by the skip operations
+  unsigned char previousChar;  // the character before currentChar (for signs)
+};
+
+extern InputReader Reader;
+extern unsigned char NumberText[NumberTextSize];  // a number or device-control sequence
+extern int NumberTextLength;
+
+void SetInputFile(ByteFile* file);
+void StartReading();  // rewinds the file and reads the first block
+void ReadNextBlock();
+
+inline unsigned char NextChar() {
+  if (Reader.exhausted) return 'A';
+  unsigned char c = Reader.buffer[Reader.position++];
+  if (Reader.position == Reader.count) ReadNextBlock();
+  return c;
+}
+
+inline bool IsLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+inline bool IsNumberChar(unsigned char c) { return (c >= '0' && c <= '9') || c == '.'; }
+inline bool IsParameterStart(unsigned char c) { return IsLetter(c) || IsNumberChar(c); }
+inline unsigned char UpperCase(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+// currentChar stands at the next instruction (or the reader's end letter).
+inline bool AtInstruction() { return IsLetter(Reader.currentChar) || Reader.currentChar == 27; }
+inline bool NumberFollows() { return IsNumberChar(Reader.currentChar); }
+
+void SkipToLetter();
+void SkipToParameter();
+double ReadNumber();
+// Converts a number text; a malformed one writes "Error code : " and the
+// position of the first character that does not fit, and gives 0.
+double NumberValue(const unsigned char* text, int length);
+// SkipToLetter unless currentChar already stands at an instruction.
+inline void SkipToLetterUnlessAtInstruction() {
+  if (!AtInstruction()) SkipToLetter();
+}

@@ -1,0 +1,24 @@
+// The interpreter's integer rules, with well-defined arithmetic for every
+// input: parameters are truncated toward zero and kept in signed 16 bits
+// (40000 is stored as -25536), rounding is to the nearest with halves away
+// from zero. Non-finite values give 0.
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+inline std::int16_t TruncateToInt16(double value) {
+  if (!std::isfinite(value)) return 0;
+  double low = std::fmod(std::trunc(value), 65536.0);  // the low 16 bits, exactly
+  if (low < 0) low += 65536.0;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low));
+}
+
+// Device coordinates are 16-bit: out-of-range values are held at the limits.
+inline int ClampToInt16(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 32767.0) return 32767;
+  if (value <= -32768.0) return -32768;
+  return static_cast<int>(value);  // truncates toward zero
+}
+
+inline double RoundHalfAway(double value) { return std::round(value); }

@@ -1,0 +1,91 @@
+// The one global record of the HP-GL interpreter. Positions are plotter units
+// (0.025 mm, 400 per cm) in the centred frame: measured from the centre of
+// the current window, so the window test is |x| <= windowHalfWidth and
+// |y| <= windowHalfHeight.
+#pragma once
+#include <cstdint>
+
+#include "transform.h"
+
+// The state of the current dash pattern (LT); DF and IN leave it alone.
+struct LineTypeState {
+  double patternPercent;  // pattern length in percent of the P1-P2 distance
+  double patternLength;   // in plotter units, computed by StartPattern
+  std::int16_t element;       // element (from 1) in which the pen stands
+  std::int16_t elementCount;  // 0 when the pattern cannot be drawn (solid lines)
+  std::int16_t repeat;        // whole patterns completed
+  std::int16_t sinkKind;      // 2 draw or 3 move, for the current element
+  double position;        // distance travelled along the pattern, in pattern lengths
+};
+
+struct PlotterState {
+  // Pen and plotting
+  double penX, penY;          // current pen position
+  double pendingX, pendingY;  // the point being processed
+  bool penDown;
+  bool relativePlot;          // PR in force
+  std::int16_t penNumber;     // 0 means no pen
+  std::int16_t lineType;      // -1 solid, 0 dots, 1..6 dash patterns
+  std::int16_t savedLineType;
+  LineTypeState pattern;
+  double velocity;            // VS, only echoed
+
+  // Scaling points, window and user units
+  std::int16_t p1X, p1Y, p2X, p2Y;
+  std::int16_t windowXMin, windowYMin, windowXMax, windowYMax;
+  double windowCentreX, windowCentreY;
+  double windowHalfWidth, windowHalfHeight;
+  std::int16_t userXMin, userXMax, userYMin, userYMax;
+  double userFactorX, userFactorY;  // plotter units per user unit
+  double userOffsetX, userOffsetY;  // plotter position of user coordinate 0
+
+  // Labels
+  double labelOriginX, labelOriginY;
+  double carriageX, carriageY;      // from the label origin, in grid units
+  double charWidth, charHeight;     // plotter units
+  double previousCharWidth, previousCharHeight;
+  double relativeCharWidth, relativeCharHeight;  // SR, percent of P2 - P1
+  bool relativeSize;
+  double directionCos, directionSin;
+  double directionRun, directionRise;
+  double relativeRun, relativeRise;
+  bool relativeDirection;
+  double slant;                     // tangent of the slant angle
+  unsigned char labelTerminator;
+  bool symbolMode;
+  std::int16_t symbolCode;          // character code minus 32
+  std::uint8_t standardSet, alternateSet, currentSet;
+  bool alternateSelected;
+  Transform3 labelTransform;        // font grid to centred frame
+
+  // Ticks, percent of P2 - P1
+  double tickUp, tickDown;
+};
+
+extern PlotterState Plotter;
+
+// Character constants of labels and the reader.
+constexpr unsigned char NUL = 0;
+constexpr unsigned char ETX = 3;
+constexpr unsigned char BS = 8;
+constexpr unsigned char LF = 10;
+constexpr unsigned char VT = 11;
+constexpr unsigned char CR = 13;
+constexpr unsigned char SO = 14;
+constexpr unsigned char SI = 15;
+constexpr unsigned char ESC = 27;
+constexpr unsigned char SPACE = 32;
+
+void BuildLabelTransform();
+void SetDefaults();        // DF
+void InitializePlotter();  // IN
+void ResetPlotterState();  // before a page, a preview file, the viewer
+
+// The window rule of DF, IN and IW: a new window moves the frame, not the
+// pen and label origin, which keep their absolute positions.
+void SetWindow(std::int16_t xMin, std::int16_t yMin, std::int16_t xMax, std::int16_t yMax);
+
+inline bool InsideWindow(double x, double y) {
+  return (x <= Plotter.windowHalfWidth && -x <= Plotter.windowHalfWidth) &&
+         (y <= Plotter.windowHalfHeight && -y <= Plotter.windowHalfHeight);
+}

@@ -1,0 +1,36 @@
+// The seam between the interpreter and the program it is built into. Each
+// program defines these once (the library only declares them), so the
+// drawing path has no indirect calls.
+#pragma once
+#include "../platform/files.h"
+
+// Sink kinds.
+constexpr int SinkPoint = 1;  // a dot at (x, y)
+constexpr int SinkDraw = 2;   // a segment from (penX, penY) to (x, y)
+constexpr int SinkMove = 3;   // the pen moves to (x, y)
+
+// Every visible result of the interpreter, in the centred frame.
+void LineSink(double x, double y, int kind);
+// Runs after SP has stored the new penNumber; may replace it.
+void SelectPen();
+
+// The per-program differences of the interpreter, fixed by each program.
+struct InterpreterVariant {
+  bool passThrough;                // IN, DF, IP, VS and ESC sequences echoed to HpglOutput
+  bool passThroughNeedsDialogOff;  // and only while DialogActive is false
+  bool knowsVelocity;              // VS is an instruction (else V is unknown)
+  bool stopOnKey;                  // the main loop ends when a key is waiting
+  bool alwaysSendPenUpMove;        // a pen-up move even to the pen position
+  bool circleMoveOnlyInside;       // the circle's first move only when inside
+};
+extern InterpreterVariant Variant;
+
+// Flags read from the program.
+extern bool DialogActive;
+
+// The transformed HP-GL output of the printing programs.
+struct HpglOutputChoice {
+  bool on = false;
+  TextFile file;
+};
+extern HpglOutputChoice HpglOutput;

@@ -1,0 +1,39 @@
+// Console service: prompts, whole-line answers, single keys and text colours.
+// On a terminal keys are read raw (termios, no echo); when standard input is a
+// pipe or file every byte is taken as typed, so every dialog can be scripted.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text output, without and with a line end ("\n"). Text is also drawn on the
+// graphics screen while it is up and the program routed console text there.
+void ConsoleWrite(std::string_view text);
+void ConsoleWriteLine(std::string_view text = {});
+
+// One whole input line without its line end (LF or CR LF). The end of the
+// input is a failed console operation: it ends the program with the
+// run-time error report, never returns an empty answer for ever.
+std::string ConsoleReadLine();
+
+// Numbers read as a Pascal program reads them: blanks and line ends before a
+// number are skipped, the number must be followed by a blank or the line end,
+// and the rest of the line is dropped after the last number. Anything that is
+// not a number ends the program with run-time error 106.
+long ConsoleReadInteger();
+double ConsoleReadReal();
+std::vector<double> ConsoleReadReals(int count);  // on one line or across lines
+
+// Key test and single key: true when a key (or a byte of piped input) waits.
+// A key typed in the graphics window counts as well.
+bool ConsoleKeyPressed();
+int ConsoleReadKey();  // waits; returns the key's character code
+
+// The 16 text colours of the classic text palette (0 black .. 15 white),
+// written as ANSI sequences only when standard output is a terminal.
+void ConsoleSetTextColour(int colour);
+void ConsoleResetTextColour();
+void ConsoleBell();
+
+// Console text written while the graphics screen is up is drawn on it too.
+void ConsoleRouteToGraphics(bool on);

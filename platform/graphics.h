@@ -1,0 +1,71 @@
+// Graphics service: a 640 x 480, 16-colour software framebuffer with the calls
+// of a classic adapter interface. When a display is present (DISPLAY or
+// WAYLAND_DISPLAY set) the screen is shown in a window through SDL2, scaled up
+// by a whole factor; without a display it lives only in memory. Drawing never
+// depends on the window: tests read the framebuffer itself.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The five built-in adapters, in the order they are registered.
+enum GraphicsAdapter : int {
+  AdapterDetect = 0,
+  AdapterCga = 1,
+  AdapterEgaVga = 2,
+  AdapterHercules = 3,
+  AdapterAtt = 4,
+  AdapterPc3270 = 5,
+};
+const char* AdapterLabel(GraphicsAdapter adapter);  // "CGA", "EGA/VGA", "Herc", "AT&T", "PC 3270"
+
+// Result codes; 0 is success.
+constexpr int GraphicsOk = 0;
+constexpr int GraphicsNotDetected = -2;
+constexpr int GraphicsInvalidDriver = -4;
+constexpr int GraphicsNoDisplay = -6;  // a display was named but cannot be opened
+constexpr int GraphicsInvalidMode = -10;
+
+int GraphicsRegisterAdapter(GraphicsAdapter adapter);  // returns a result code
+void GraphicsDetect(int& adapter, int& mode);
+void GraphicsInit(int adapter, int mode, std::string_view driverPath);
+int GraphicsResult();  // the last result code; reading it resets it to 0
+std::string GraphicsErrorText(int code);
+
+void GraphicsTextMode();          // back to the text screen, the mode is remembered
+void GraphicsSetMode(int mode);   // into graphics mode again (screen cleared)
+int GraphicsMode();
+void GraphicsClose();
+bool GraphicsActive();            // in graphics mode now
+
+int GraphicsMaxColour();
+void GraphicsSetBackground(int colour);
+int GraphicsBackground();
+int GraphicsMaxX();
+int GraphicsMaxY();
+void GraphicsSetColour(int colour);
+int GraphicsColour();
+
+// Coordinates are pixels; drawing outside the screen is clipped, line ends
+// are included.
+void GraphicsMoveTo(int x, int y);
+void GraphicsLineTo(int x, int y);  // from the cursor; the cursor moves to (x, y)
+void GraphicsLine(int x1, int y1, int x2, int y2);  // cursor left at (x2, y2)
+void GraphicsPutPixel(int x, int y, int colour);
+int GraphicsGetPixel(int x, int y);
+void GraphicsOutText(std::string_view text);  // console text on the screen
+
+// The framebuffer: one byte per pixel holding the colour number, row by row.
+const std::uint8_t* GraphicsPixels();
+int GraphicsWidth();
+int GraphicsHeight();
+std::uint32_t PaletteColour(int colour);  // 0xRRGGBB of the standard 16 colours
+
+// Window events: redraws, keys, the close button. Called while waiting.
+void GraphicsPumpEvents();
+bool GraphicsKeyWaiting();
+int GraphicsReadKey();
+bool GraphicsWindowClosed();
+
+// A picture of the screen, for tools and tests.
+bool GraphicsSavePng(const std::string& path);
