@@ -1,0 +1,149 @@
+#include "input_reader.h"
+
+#include <charconv>
+#include <string>
+
+#include "../platform/console.h"
+
+InputReader Reader;
+unsigned char NumberText[NumberTextSize];
+int NumberTextLength;
+
+void SetInputFile(ByteFile* file) { Reader.file = file; }
+
+void ReadNextBlock() {
+  Reader.count = Reader.file ? ReadBlock(*Reader.file, Reader.buffer, InputBlockSize) : 0;
+  Reader.position = 0;
+  if (Reader.count == 0) Reader.exhausted = true;
+}
+
+void StartReading() {
+  if (Reader.file) RewindByteFile(*Reader.file);
+  Reader.exhausted = false;
+  ReadNextBlock();
+}
+
+void SkipToLetter() {
+  unsigned char c;
+  do {
+    c = UpperCase(NextChar());
+  } while (!IsLetter(c) && c != 27);
+  Reader.currentChar = c;
+}
+
+void SkipToParameter() {
+  unsigned char c = Reader.currentChar;
+  do {
+    Reader.previousChar = c;
+    c = UpperCase(NextChar());
+  } while (!IsParameterStart(c) && c != 27);
+  Reader.currentChar = c;
+}
+
+double ReadNumber() {
+  int length = 0;
+  bool tooLong = false;
+  auto append = [&](unsigned char c) {
+    if (length < NumberTextSize)
+      NumberText[length++] = c;
+    else
+      tooLong = true;
+  };
+  if (Reader.previousChar == '+' || Reader.previousChar == '-') append(Reader.previousChar);
+  unsigned char c = Reader.currentChar;
+  if (IsNumberChar(c)) {
+    append(c);
+    for (;;) {
+      c = NextChar();
+      if (!IsNumberChar(c)) break;
+      append(c);
+    }
+  }
+  Reader.currentChar = UpperCase(c);
+  NumberTextLength = length;
+  if (tooLong) {
+    // A number longer than the text buffer is consumed whole and counts as
+    // malformed at the first position that did not fit.
+    ConsoleWriteLine("Error code : " + std::to_string(NumberTextSize + 1));
+    return 0;
+  }
+  return NumberValue(NumberText, length);
+}
+
+namespace {
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Position (from 1) of the first character that does not fit the number
+// syntax, or 0 when the whole text is a number.
+int FirstMisfit(const unsigned char* t, int n) {
+  int i = 0;
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  if (i < n && IsDigit(t[i])) {
+    while (i < n && IsDigit(t[i])) ++i;
+    if (i < n && t[i] == '.') {
+      ++i;
+      while (i < n && IsDigit(t[i])) ++i;
+    }
+  } else if (i < n && t[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(t[i])) ++i;
+  } else {
+    return i + 1;
+  }
+  return i == n ? 0 : i + 1;
+}
+
+}  // namespace
+
+double NumberValue(const unsigned char* text, int length) {
+  // Complete the forms .5, -.5 and 5. first, as the plotter does.
+  unsigned char t[NumberTextSize + 2];
+  int n = 0;
+  if (length > 0 && text[0] == '.') {
+    t[n++] = '0';
+  } else if (length > 1 && text[0] == '-' && text[1] == '.') {
+    t[n++] = '-';
+    t[n++] = '0';
+    ++text;
+    --length;
+  }
+  for (int i = 0; i < length && n < NumberTextSize + 1; ++i) t[n++] = text[i];
+  if (length > 0 && text[0] != '.' && text[0] != '-' && t[n - 1] == '.') t[n++] = '0';
+
+  if (int bad = FirstMisfit(t, n)) {
+    ConsoleWriteLine("Error code : " + std::to_string(bad));
+    return 0;
+  }
+  int i = 0;
+  bool negative = false;
+  if (t[0] == '+' || t[0] == '-') {
+    negative = t[0] == '-';
+    i = 1;
+  }
+  // Whole numbers of up to 15 digits are exact as they are summed up.
+  double value = 0;
+  int digits = n - i;
+  bool whole = true;
+  for (int k = i; k < n; ++k)
+    if (t[k] == '.') whole = false;
+  if (whole && digits <= 15) {
+    long long v = 0;
+    for (int k = i; k < n; ++k) v = v * 10 + (t[k] - '0');
+    value = static_cast<double>(v);
+  } else {
+    const char* first = reinterpret_cast<const char*>(t + i);
+    const char* last = reinterpret_cast<const char*>(t + n);
+    if (*first == '.') {
+      // from_chars wants a digit before the point.
+      char buffer[NumberTextSize + 3];
+      buffer[0] = '0';
+      int m = 1;
+      for (const char* p = first; p < last; ++p) buffer[m++] = *p;
+      std::from_chars(buffer, buffer + m, value, std::chars_format::fixed);
+    } else {
+      std::from_chars(first, last, value, std::chars_format::fixed);
+    }
+  }
+  return negative ? -value : value;
+}

@@ -1,0 +1,189 @@
+#include "interpreter.h"
+
+#include <string>
+
+#include "../platform/console.h"
+#include "../platform/format.h"
+#include "arcs.h"
+#include "input_reader.h"
+#include "labels.h"
+#include "line_types.h"
+#include "numbers.h"
+#include "pen_motion.h"
+#include "plotter_state.h"
+#include "program_hooks.h"
+
+bool PassThroughActive() {
+  return Variant.passThrough && HpglOutput.on && !(Variant.passThroughNeedsDialogOff && DialogActive);
+}
+
+void PassThroughWrite(std::string_view text) { WriteText(HpglOutput.file, text); }
+
+namespace {
+
+void HandleSelectPen() {
+  SkipToParameter();
+  if (NumberFollows()) {
+    Plotter.penNumber = TruncateToInt16(ReadNumber());
+    SkipToLetterUnlessAtInstruction();
+  } else {
+    Plotter.penNumber = 0;
+  }
+  SelectPen();
+}
+
+void HandleInitialize() {
+  InitializePlotter();
+  SkipToLetter();
+  if (PassThroughActive()) PassThroughWrite("IN;");
+}
+
+void HandleDefaults() {
+  SetDefaults();
+  SkipToLetter();
+  if (PassThroughActive()) PassThroughWrite("DF;");
+}
+
+void HandleVelocity() {
+  if (NextChar() != 'S') {
+    SkipToLetter();
+    return;
+  }
+  SkipToParameter();
+  if (NumberFollows()) {
+    Plotter.velocity = ReadNumber();
+    SkipToParameter();
+  } else {
+    Plotter.velocity = 38.1;
+  }
+  if (PassThroughActive()) PassThroughWrite("VS" + FormatReal(Plotter.velocity, 4, 1) + ";");
+}
+
+bool TakesParameters(unsigned char c) {
+  return c == '@' || c == 'H' || c == 'I' || c == 'M' || c == 'N';
+}
+
+// ESC . x [parameters :] -- skipped, and echoed unchanged by the printing
+// programs. A sequence longer than the text buffer is echoed piece by piece.
+void HandleDeviceControl() {
+  bool echo = PassThroughActive();
+  NumberTextLength = 0;
+  auto keep = [&](unsigned char c) {
+    if (NumberTextLength == NumberTextSize) {
+      if (echo)
+        PassThroughWrite(std::string_view(reinterpret_cast<const char*>(NumberText), NumberTextLength));
+      NumberTextLength = 0;
+    }
+    NumberText[NumberTextLength++] = c;
+  };
+  if (echo) PassThroughWrite("\x1b");
+  unsigned char second = 0;
+  for (int i = 0; i < 2 && !Reader.exhausted; ++i) {
+    second = NextChar();
+    keep(second);
+  }
+  Reader.currentChar = second;
+  if (TakesParameters(second)) {
+    while (!Reader.exhausted) {
+      unsigned char c = NextChar();
+      keep(c);
+      if (c == ':') break;
+    }
+  }
+  if (echo && NumberTextLength > 0)
+    PassThroughWrite(std::string_view(reinterpret_cast<const char*>(NumberText), NumberTextLength));
+  SkipToLetter();
+}
+
+// Dispatches one instruction; currentChar is its first letter.
+void Dispatch() {
+  unsigned char first = Reader.currentChar;
+  if (first == 27) {
+    HandleDeviceControl();
+    return;
+  }
+  if (first == 'V' && Variant.knowsVelocity) {
+    HandleVelocity();
+    return;
+  }
+  switch (first) {
+    case 'P': case 'L': case 'S': case 'I': case 'D': case 'C':
+    case 'U': case 'T': case 'X': case 'Y': case 'A':
+      break;
+    default:  // no such group, or a stray digit: skip it with its parameters
+      SkipToLetter();
+      SkipToLetter();
+      return;
+  }
+  SkipToLetter();
+  unsigned char second = Reader.currentChar;
+  switch (first) {
+    case 'P':
+      switch (second) {
+        case 'A': case 'R': case 'U': case 'D': HandlePlot(second); return;
+      }
+      break;
+    case 'L':
+      if (second == 'B') { HandleLabel(); return; }
+      if (second == 'T') { HandleLineType(); return; }
+      break;
+    case 'S':
+      switch (second) {
+        case 'P': HandleSelectPen(); return;
+        case 'C': HandleScale(); return;
+        case 'I': HandleCharSize(false); return;
+        case 'R': HandleCharSize(true); return;
+        case 'M': HandleSymbolMode(); return;
+        case 'L': HandleSlant(); return;
+        case 'S': HandleSelectSet(false); return;
+        case 'A': HandleSelectSet(true); return;
+      }
+      break;
+    case 'I':
+      if (second == 'P') { HandleInputP1P2(); return; }
+      if (second == 'W') { HandleInputWindow(); return; }
+      if (second == 'N') { HandleInitialize(); return; }
+      break;
+    case 'D':
+      if (second == 'I') { HandleDirection(false); return; }
+      if (second == 'R') { HandleDirection(true); return; }
+      if (second == 'F') { HandleDefaults(); return; }
+      if (second == 'T') { HandleLabelTerminator(); return; }
+      break;
+    case 'C':
+      if (second == 'P') { HandleCharacterPlot(); return; }
+      if (second == 'S') { HandleCharacterSet(false); return; }
+      if (second == 'A') { HandleCharacterSet(true); return; }
+      if (second == 'I') { HandleCircle(); return; }
+      break;
+    case 'U':
+      if (second == 'C') { HandleUserCharacter(); return; }
+      break;
+    case 'T':
+      if (second == 'L') { HandleTickLength(); return; }
+      break;
+    case 'X':
+      if (second == 'T') { HandleTick(true); return; }
+      break;
+    case 'Y':
+      if (second == 'T') { HandleTick(false); return; }
+      break;
+    case 'A':
+      if (second == 'A') { HandleArc(true); return; }
+      if (second == 'R') { HandleArc(false); return; }
+      break;
+  }
+  // A known group with an unknown second letter.
+  SkipToLetter();
+}
+
+}  // namespace
+
+void InterpretFile() {
+  StartReading();
+  SkipToLetter();
+  while (!Reader.exhausted) {
+    if (Variant.stopOnKey && ConsoleKeyPressed()) break;
+    Dispatch();
+  }
+}

@@ -1,0 +1,165 @@
+#include "line_types.h"
+
+#include <cmath>
+
+#include "input_reader.h"
+#include "numbers.h"
+#include "plotter_state.h"
+#include "program_hooks.h"
+
+namespace {
+
+struct PatternRow {
+  int elementCount;
+  double ends[6];  // cumulative element ends, fractions of the pattern length
+};
+
+// Elements alternate drawn / travelled; a drawn element of zero length is a dot.
+constexpr PatternRow PatternTable[7] = {
+    {0, {}},
+    {2, {0.0, 1.0}},
+    {2, {0.5, 1.0}},
+    {2, {0.7, 1.0}},
+    {4, {0.8, 0.9, 0.9, 1.0}},
+    {4, {0.7, 0.8, 0.9, 1.0}},
+    {6, {0.5, 0.6, 0.7, 0.8, 0.9, 1.0}},
+};
+
+// Dashes finer than the plotter's step (pattern numbers above 6, a length of
+// zero or one below a plotter unit) are drawn as solid lines.
+constexpr double ShortestPattern = 1.0;
+
+bool PatternUsable() {
+  const LineTypeState& p = Plotter.pattern;
+  return Plotter.lineType >= 1 && Plotter.lineType <= 6 && p.elementCount > 0 && p.patternLength >= ShortestPattern && std::isfinite(p.patternLength);
+}
+
+}  // namespace
+
+int ClipCode(double v, double limit) {
+  if (v <= limit && -v <= limit) return 0;
+  return v > 0 ? 1 : -1;
+}
+
+void StartPattern(int type, double percent) {
+  LineTypeState& p = Plotter.pattern;
+  double dx = double(Plotter.p2X) - Plotter.p1X, dy = double(Plotter.p2Y) - Plotter.p1Y;
+  p.patternPercent = percent;
+  p.patternLength = 0.01 * percent * std::sqrt(dx * dx + dy * dy);
+  p.elementCount = (type >= 1 && type <= 6) ? PatternTable[type].elementCount : 0;
+  p.element = 1;
+  p.position = 0;
+  p.repeat = 0;
+  p.sinkKind = SinkDraw;
+}
+
+void HandleLineType() {
+  SkipToParameter();
+  if (NumberFollows()) {
+    Plotter.lineType = TruncateToInt16(ReadNumber());
+    if (!AtInstruction()) SkipToParameter();
+    double percent = 4;
+    if (NumberFollows()) {
+      percent = ReadNumber();
+      SkipToLetterUnlessAtInstruction();
+    }
+    if (Plotter.lineType > 0) StartPattern(Plotter.lineType, percent);
+  } else {
+    Plotter.lineType = -1;
+  }
+}
+
+void DashSegment(double x1, double y1, double x2, double y2) {
+  LineTypeState& p = Plotter.pattern;
+  const PatternRow& row = PatternTable[Plotter.lineType];
+  LineSink(x1, y1, SinkMove);
+  Plotter.penX = x1;
+  Plotter.penY = y1;
+  // Only the position within the current pattern matters; dropping the
+  // whole patterns keeps the numbers small on long dashed polylines.
+  p.position -= p.repeat;
+  p.repeat = 0;
+  double dx = x2 - x1, dy = y2 - y1;
+  double u = std::sqrt(dx * dx + dy * dy) / p.patternLength;
+  double e = p.position + u;
+  double b;
+  do {
+    b = row.ends[p.element - 1] + p.repeat;
+    double px = x2, py = y2;
+    if (b < e) {
+      double t = (b - p.position) / u;
+      px = x1 + t * dx;
+      py = y1 + t * dy;
+    }
+    LineSink(px, py, p.sinkKind);
+    Plotter.penX = px;
+    Plotter.penY = py;
+    if (e >= b) {
+      p.sinkKind = 5 - p.sinkKind;
+      p.element = p.element % p.elementCount + 1;
+      if (p.element == 1) ++p.repeat;
+    }
+  } while (b < e);
+  p.position = e;
+}
+
+void DrawSegment(double x1, double y1, double x2, double y2) {
+  const double X = Plotter.windowHalfWidth, Y = Plotter.windowHalfHeight;
+  if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))) return;
+  if (X < 0 || Y < 0) return;  // an inverted window shows nothing
+  int cx1 = ClipCode(x1, X), cy1 = ClipCode(y1, Y);
+  int cx2 = ClipCode(x2, X), cy2 = ClipCode(y2, Y);
+  if (cx1 * cx2 == 1 || cy1 * cy2 == 1) return;
+  // Each clipping step that would divide by zero means the segment runs
+  // outside the window along a single line.
+  if (cx1 != 0) {
+    if (x2 == x1) return;
+    double xe = cx1 * X;
+    y1 = y1 + (y2 - y1) * (xe - x1) / (x2 - x1);
+    x1 = xe;
+    cx1 = ClipCode(x1, X);
+    cy1 = ClipCode(y1, Y);
+  }
+  if (cy1 != 0) {
+    if (y2 == y1) return;
+    double ye = cy1 * Y;
+    x1 = x1 + (x2 - x1) * (ye - y1) / (y2 - y1);
+    y1 = ye;
+  }
+  if (cx2 != 0) {
+    if (x2 == x1) return;
+    double xe = cx2 * X;
+    y2 = y1 + (y2 - y1) * (xe - x1) / (x2 - x1);
+    x2 = xe;
+    cx2 = ClipCode(x2, X);
+    cy2 = ClipCode(y2, Y);
+  }
+  if (cy2 != 0) {
+    if (y2 == y1) return;
+    double ye = cy2 * Y;
+    x2 = x1 + (x2 - x1) * (ye - y1) / (y2 - y1);
+    y2 = ye;
+  }
+  // Rounding may leave an end a hair outside the border; a segment that
+  // missed the window lies clearly outside and is dropped.
+  const double slack = 1e-9 * (X + Y + 1);
+  auto pull = [slack](double& v, double limit) {
+    if (v > limit + slack || v < -limit - slack) return false;
+    v = std::fmin(std::fmax(v, -limit), limit);
+    return true;
+  };
+  if (!(pull(x1, X) && pull(y1, Y) && pull(x2, X) && pull(y2, Y))) return;
+  if (x1 == x2 && y1 == y2) return;
+  if (Plotter.lineType <= 0 || !PatternUsable()) {
+    if (x1 != Plotter.penX || y1 != Plotter.penY) {
+      LineSink(x1, y1, SinkMove);
+      Plotter.penX = x1;
+      Plotter.penY = y1;
+    }
+    LineSink(x2, y2, SinkDraw);
+  } else {
+    DashSegment(x1, y1, x2, y2);
+  }
+  Plotter.penX = x2;
+  Plotter.penY = y2;
+}

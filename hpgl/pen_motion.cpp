@@ -1,0 +1,208 @@
+#include "pen_motion.h"
+
+#include <cmath>
+#include <string>
+
+#include "input_reader.h"
+#include "interpreter.h"
+#include "labels.h"
+#include "line_types.h"
+#include "numbers.h"
+#include "plotter_state.h"
+#include "program_hooks.h"
+
+namespace {
+
+void MapPoint(double x, double y, double& outX, double& outY) {
+  const PlotterState& s = Plotter;
+  if (s.relativePlot) {
+    outX = s.penX + x * s.userFactorX;
+    outY = s.penY + y * s.userFactorY;
+  } else {
+    outX = x * s.userFactorX + s.userOffsetX - s.windowCentreX;
+    outY = y * s.userFactorY + s.userOffsetY - s.windowCentreY;
+  }
+}
+
+void StartLabelLineAt(double x, double y) {
+  Plotter.labelOriginX = x;
+  Plotter.labelOriginY = y;
+  Plotter.carriageX = 0;
+  Plotter.carriageY = 0;
+}
+
+// Four integer parameters (SC, IP, IW), each truncated to 16 bits.
+void ReadFourIntegers(std::int16_t& a, std::int16_t& b, std::int16_t& c, std::int16_t& d) {
+  std::int16_t* values[4] = {&a, &b, &c, &d};
+  for (int i = 0; i < 4; ++i) {
+    *values[i] = TruncateToInt16(ReadNumber());
+    if (i < 3)
+      SkipToParameter();
+    else
+      SkipToLetterUnlessAtInstruction();
+  }
+}
+
+}  // namespace
+
+void DrawSymbolAt() {
+  PlotterState& s = Plotter;
+  double x = s.penX, y = s.penY;
+  BuildLabelTransform();
+  s.savedLineType = s.lineType;
+  s.lineType = -1;
+  ApplyTransform(-2, -4, s.labelTransform, s.penX, s.penY);
+  if (std::isfinite(s.penX) && std::isfinite(s.penY)) LineSink(s.penX, s.penY, SinkMove);
+  DrawGlyph(s.symbolCode, -2, -4);
+  s.lineType = s.savedLineType;
+  s.penX = x;
+  s.penY = y;
+  StartLabelLineAt(x, y);
+  if (InsideWindow(x, y)) LineSink(x, y, SinkMove);
+}
+
+void HandlePlot(unsigned char secondLetter) {
+  PlotterState& s = Plotter;
+  switch (secondLetter) {
+    case 'A': s.relativePlot = false; break;
+    case 'R': s.relativePlot = true; break;
+    case 'U': s.penDown = false; break;
+    case 'D': s.penDown = true; break;
+  }
+  if (secondLetter == 'U' && s.lineType > 0) StartPattern(s.lineType, s.pattern.patternPercent);
+  SkipToParameter();
+  if (!NumberFollows()) {
+    if (s.penDown && s.lineType <= 0 && InsideWindow(s.penX, s.penY)) LineSink(s.penX, s.penY, SinkPoint);
+    return;
+  }
+  for (;;) {
+    double x = ReadNumber();
+    SkipToParameter();
+    double y = ReadNumber();
+    MapPoint(x, y, s.pendingX, s.pendingY);
+    if (s.penDown) {
+      if (s.lineType != 0)
+        DrawSegment(s.penX, s.penY, s.pendingX, s.pendingY);
+      else if (InsideWindow(s.pendingX, s.pendingY))
+        LineSink(s.pendingX, s.pendingY, SinkPoint);
+    } else if (InsideWindow(s.pendingX, s.pendingY) &&
+               (Variant.alwaysSendPenUpMove || s.pendingX != s.penX || s.pendingY != s.penY)) {
+      LineSink(s.pendingX, s.pendingY, SinkMove);
+    }
+    s.penX = s.pendingX;
+    s.penY = s.pendingY;
+    StartLabelLineAt(s.penX, s.penY);
+    if (s.symbolMode) DrawSymbolAt();
+    if (!IsParameterStart(Reader.currentChar) && Reader.currentChar != 27) SkipToParameter();
+    if (AtInstruction()) return;
+  }
+}
+
+void HandleSymbolMode() {
+  int code = int(NextChar()) - 32;
+  Plotter.symbolCode = static_cast<std::int16_t>(code);
+  Plotter.symbolMode = code > 0 && code < 96 && code != 27;
+  SkipToLetter();
+}
+
+void HandleScale() {
+  PlotterState& s = Plotter;
+  SkipToParameter();
+  if (!NumberFollows()) {
+    s.userFactorX = s.userFactorY = 1;
+    s.userOffsetX = s.userOffsetY = 0;
+    return;
+  }
+  ReadFourIntegers(s.userXMin, s.userXMax, s.userYMin, s.userYMax);
+  // Equal limits on an axis define no scale; that axis keeps its scaling,
+  // as a plotter ignores such an instruction.
+  if (s.userXMax != s.userXMin) {
+    s.userFactorX = (double(s.p2X) - s.p1X) / (double(s.userXMax) - s.userXMin);
+    s.userOffsetX = s.p1X - s.userXMin * s.userFactorX;
+  }
+  if (s.userYMax != s.userYMin) {
+    s.userFactorY = (double(s.p2Y) - s.p1Y) / (double(s.userYMax) - s.userYMin);
+    s.userOffsetY = s.p1Y - s.userYMin * s.userFactorY;
+  }
+}
+
+void HandleInputP1P2() {
+  PlotterState& s = Plotter;
+  SkipToParameter();
+  if (NumberFollows()) {
+    ReadFourIntegers(s.p1X, s.p1Y, s.p2X, s.p2Y);
+  } else {
+    s.p1X = 250;
+    s.p1Y = 279;
+    s.p2X = 10250;
+    s.p2Y = 7479;
+  }
+  if (PassThroughActive())
+    PassThroughWrite("IP" + std::to_string(s.p1X) + "," + std::to_string(s.p1Y) + "," +
+                     std::to_string(s.p2X) + "," + std::to_string(s.p2Y) + ";");
+  double spanX = double(s.p2X) - s.p1X, spanY = double(s.p2Y) - s.p1Y;
+  if (s.relativeSize) {
+    s.previousCharWidth = s.charWidth;
+    s.previousCharHeight = s.charHeight;
+    s.charWidth = spanX * 0.01 * s.relativeCharWidth;
+    s.charHeight = spanY * 0.01 * s.relativeCharHeight;
+    // The carriage keeps its distance on the paper; a zero size leaves it.
+    if (s.charWidth != 0) s.carriageX = s.previousCharWidth * s.carriageX / s.charWidth;
+    if (s.charHeight != 0) s.carriageY = s.previousCharHeight * s.carriageY / s.charHeight;
+  }
+  if (s.relativeDirection) {
+    s.directionRun = spanX * 0.01 * s.relativeRun;
+    s.directionRise = spanY * 0.01 * s.relativeRise;
+    double length = std::sqrt(s.directionRun * s.directionRun + s.directionRise * s.directionRise);
+    if (length > 0 && std::isfinite(length)) {
+      s.directionCos = s.directionRun / length;
+      s.directionSin = s.directionRise / length;
+    }
+  }
+}
+
+void HandleInputWindow() {
+  SkipToParameter();
+  std::int16_t xMin = 0, yMin = 0, xMax = 10300, yMax = 7650;
+  if (NumberFollows()) ReadFourIntegers(xMin, yMin, xMax, yMax);
+  SetWindow(xMin, yMin, xMax, yMax);
+}
+
+void HandleTickLength() {
+  SkipToParameter();
+  if (NumberFollows()) {
+    Plotter.tickUp = ReadNumber();
+    if (!AtInstruction()) SkipToParameter();
+    if (NumberFollows()) {
+      Plotter.tickDown = ReadNumber();
+      SkipToLetterUnlessAtInstruction();
+    } else {
+      Plotter.tickDown = 0;
+    }
+  } else {
+    Plotter.tickUp = Plotter.tickDown = 0.5;
+  }
+}
+
+void HandleTick(bool xTick) {
+  PlotterState& s = Plotter;
+  s.savedLineType = s.lineType;
+  s.lineType = -1;
+  double span = xTick ? double(s.p2Y) - s.p1Y : double(s.p2X) - s.p1X;
+  double up = span * 0.01 * s.tickUp, down = span * 0.01 * s.tickDown;
+  s.pendingX = s.penX;
+  s.pendingY = s.penY;
+  double x = s.pendingX, y = s.pendingY;
+  if (xTick) {
+    DrawSegment(x, y, x, y + up);
+    DrawSegment(x, y, x, y - down);
+  } else {
+    DrawSegment(x, y, x + up, y);
+    DrawSegment(x, y, x - down, y);
+  }
+  s.penX = x;
+  s.penY = y;
+  if (InsideWindow(x, y)) LineSink(x, y, SinkMove);
+  s.lineType = s.savedLineType;
+  SkipToLetter();
+}

@@ -1,0 +1,82 @@
+#include "plotter_state.h"
+
+PlotterState Plotter{};
+
+void BuildLabelTransform() {
+  Transform3 scale, rotation, translation, rotated;
+  SetLinear(scale, Plotter.charWidth / 4, Plotter.charHeight / 8, 0, 0);
+  SetRotation(rotation, Plotter.directionCos, -Plotter.directionSin);
+  SetTranslation(translation, -Plotter.labelOriginX, -Plotter.labelOriginY);
+  MultiplyTransforms(rotation, scale, rotated);
+  MultiplyTransforms(translation, rotated, Plotter.labelTransform);
+}
+
+void SetWindow(std::int16_t xMin, std::int16_t yMin, std::int16_t xMax, std::int16_t yMax) {
+  PlotterState& s = Plotter;
+  double oldCentreX = s.windowCentreX, oldCentreY = s.windowCentreY;
+  s.windowXMin = xMin;
+  s.windowYMin = yMin;
+  s.windowXMax = xMax;
+  s.windowYMax = yMax;
+  s.windowCentreX = (double(xMin) + xMax) * 0.5;
+  s.windowCentreY = (double(yMin) + yMax) * 0.5;
+  // A window whose minimum exceeds its maximum has a negative half size:
+  // nothing is inside it, so nothing is drawn.
+  s.windowHalfWidth = (double(xMax) - xMin) * 0.5;
+  s.windowHalfHeight = (double(yMax) - yMin) * 0.5;
+  double shiftX = oldCentreX - s.windowCentreX, shiftY = oldCentreY - s.windowCentreY;
+  s.penX += shiftX;
+  s.labelOriginX += shiftX;
+  s.penY += shiftY;
+  s.labelOriginY += shiftY;
+}
+
+void SetDefaults() {
+  PlotterState& s = Plotter;
+  s.relativePlot = false;
+  s.relativeSize = true;
+  s.relativeDirection = true;
+  s.standardSet = s.alternateSet = s.currentSet = 0;
+  s.alternateSelected = false;
+  s.symbolMode = false;
+  s.directionCos = 1;
+  s.directionSin = 0;
+  s.relativeCharWidth = 0.75;
+  s.relativeCharHeight = 1.5;
+  s.charWidth = (double(s.p2X) - s.p1X) * 0.01 * s.relativeCharWidth;
+  s.charHeight = (double(s.p2Y) - s.p1Y) * 0.01 * s.relativeCharHeight;
+  s.previousCharWidth = s.charWidth;
+  s.previousCharHeight = s.charHeight;
+  s.slant = 0;
+  s.directionRun = 1;
+  s.directionRise = 0;
+  s.relativeRun = 1;
+  s.relativeRise = 0;
+  s.labelTerminator = ETX;
+  s.lineType = -1;
+  s.tickUp = 0.5;
+  s.tickDown = 0.5;
+  SetWindow(0, 0, 10300, 7650);
+  s.userFactorX = 1;
+  s.userOffsetX = 0;
+  s.userFactorY = 1;
+  s.userOffsetY = 0;
+}
+
+void InitializePlotter() {
+  Plotter.p1X = 250;
+  Plotter.p1Y = 279;
+  Plotter.p2X = 10250;
+  Plotter.p2Y = 7479;
+  SetDefaults();
+  Plotter.penDown = false;
+}
+
+void ResetPlotterState() {
+  InitializePlotter();
+  PlotterState& s = Plotter;
+  s.pendingX = s.pendingY = 0;
+  s.penX = s.penY = 0;
+  s.labelOriginX = s.labelOriginY = 0;
+  s.carriageX = s.carriageY = 0;
+}

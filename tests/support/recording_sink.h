@@ -1,0 +1,32 @@
+// A LineSink and SelectPen that record what the interpreter sends, and a
+// helper that interprets a plot given as text.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plotter_state.h"
+#include "program_hooks.h"
+
+struct SinkCall {
+  double x, y;         // as sent, centred frame
+  int kind;            // SinkPoint, SinkDraw, SinkMove
+  double penX, penY;   // the pen position at the call (the start of a draw)
+};
+
+extern std::vector<SinkCall> SinkCalls;
+extern std::vector<int> SelectedPens;  // penNumber after each SP
+
+// Variant of the composing programs without pass-through; tests may change it.
+InterpreterVariant PlainVariant();
+
+// Writes the text to a temporary file and interprets it. With reset the
+// plotter state is reset first, as a program does before a page.
+std::vector<SinkCall> RunPlot(std::string_view hpgl, bool reset = true);
+
+// The console output (the "Error code : " lines) is captured by RunPlot too.
+extern std::string CapturedConsole;
+
+// Absolute plotter units of a centred-frame point.
+inline double AbsoluteX(double x) { return x + Plotter.windowCentreX; }
+inline double AbsoluteY(double y) { return y + Plotter.windowCentreY; }
