@@ -1,0 +1,172 @@
+// Throughput of InterpretFile on large generated plots, with a sink that only
+// counts. Two workloads: solid PA/PD polylines as gnuplot writes them, and
+// the same kind of curves drawn in the dashed line types, where every dash is
+// a separate sink call. The plots are written to /tmp at start with a fixed
+// pseudo-random generator, so every run reads the same bytes.
+//
+//   build/bench/bench_interpreter [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../hpgl/input_reader.h"
+#include "../hpgl/interpreter.h"
+#include "../hpgl/plotter_state.h"
+#include "../hpgl/program_hooks.h"
+
+// A converter-like variant: no pass-through, no key polling.
+InterpreterVariant Variant{false, false, false, false, false, false};
+bool DialogActive = false;
+HpglOutputChoice HpglOutput;
+
+namespace {
+
+std::uint64_t SinkCalls = 0;
+
+}  // namespace
+
+void LineSink(double, double, int) { ++SinkCalls; }
+void SelectPen() {}
+
+namespace {
+
+constexpr std::size_t PlotBytes = 50u * 1024u * 1024u;
+
+// The 64-bit LCG of Knuth's MMIX: fixed, fast, good enough for coordinates.
+struct Lcg {
+  std::uint64_t state;
+  std::uint32_t Next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(state >> 33);
+  }
+  int Below(int limit) { return static_cast<int>(Next() % static_cast<std::uint32_t>(limit)); }
+};
+
+void AppendInt(std::string& text, int value) {
+  char digits[16];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  text.append(digits, result.ptr);
+}
+
+// Curves as gnuplot writes them: "PU;PA x,y;" then "PD;PA x,y;" per point,
+// a random walk inside the plotting area of the default window.
+void AppendCurve(std::string& text, Lcg& random, int points) {
+  int x = 255 + random.Below(9650);
+  int y = 192 + random.Below(7120);
+  text += "PU;PA";
+  AppendInt(text, x);
+  text += ',';
+  AppendInt(text, y);
+  text += ";\n";
+  for (int i = 0; i < points; ++i) {
+    x += random.Below(121) - 60;
+    y += random.Below(121) - 60;
+    if (x < 255) x = 255 + random.Below(40);
+    if (x > 9909) x = 9909 - random.Below(40);
+    if (y < 192) y = 192 + random.Below(40);
+    if (y > 7319) y = 7319 - random.Below(40);
+    text += "PD;PA";
+    AppendInt(text, x);
+    text += ',';
+    AppendInt(text, y);
+    text += ";\n";
+  }
+}
+
+std::string GeneratePlot(bool dashed) {
+  std::string text;
+  text.reserve(PlotBytes + 4096);
+  text += "IN;\nSC0,10000,0,7500;\nSR0.200000,0.400000;\nSP1;\n";
+  Lcg random{dashed ? 2u : 1u};
+  int pen = 1;
+  while (text.size() < PlotBytes) {
+    text += "SP";
+    AppendInt(text, pen);
+    text += ";\n";
+    pen = pen % 8 + 1;
+    if (dashed) {
+      text += "LT";
+      AppendInt(text, 1 + random.Below(6));
+      text += ',';
+      AppendInt(text, 1 + random.Below(4));
+      text += ";\n";
+    }
+    AppendCurve(text, random, 200 + random.Below(300));
+  }
+  return text;
+}
+
+struct GeneratedPlot {
+  std::string path;
+  std::size_t size = 0;
+};
+
+GeneratedPlot SolidPlot, DashedPlot;
+
+GeneratedPlot WritePlot(const char* kind, bool dashed) {
+  GeneratedPlot plot;
+  plot.path = std::string("/tmp/bench-plot-") + kind + "-XXXXXX";
+  int fd = mkstemp(plot.path.data());
+  if (fd < 0) {
+    std::perror("mkstemp");
+    std::exit(1);
+  }
+  std::string text = GeneratePlot(dashed);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) {
+      std::perror("write");
+      std::exit(1);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  plot.size = text.size();
+  return plot;
+}
+
+void InterpretPlot(benchmark::State& state, const GeneratedPlot& plot) {
+  ByteFile file;
+  if (!OpenByteFile(file, plot.path)) {
+    state.SkipWithError("cannot open the generated plot");
+    return;
+  }
+  SetInputFile(&file);
+  SinkCalls = 0;
+  for (auto _ : state) {
+    StartReading();
+    ResetPlotterState();
+    InterpretFile();
+    benchmark::DoNotOptimize(SinkCalls);
+  }
+  CloseByteFile(file);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(plot.size));
+  state.counters["sink_calls_per_run"] =
+      benchmark::Counter(static_cast<double>(SinkCalls) / static_cast<double>(state.iterations()));
+}
+
+void BM_InterpretSolidLines(benchmark::State& state) { InterpretPlot(state, SolidPlot); }
+void BM_InterpretDashedLines(benchmark::State& state) { InterpretPlot(state, DashedPlot); }
+
+BENCHMARK(BM_InterpretSolidLines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_InterpretDashedLines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SolidPlot = WritePlot("solid", false);
+  DashedPlot = WritePlot("dashed", true);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  unlink(SolidPlot.path.c_str());
+  unlink(DashedPlot.path.c_str());
+  return 0;
+}

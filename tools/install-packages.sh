@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need, when any of
+# them is missing. Usage: tools/install-packages.sh [build|test|all]
+#   build  compiler, CMake, GoogleTest, Google Benchmark, SDL2
+#   test   build + X server and screenshot tools for the window tests,
+#          clang with libFuzzer, METAFONT for the converter's output
+# Runs apt-get update once, and only when something has to be installed.
+set -euo pipefail
+
+BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev)
+WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# METAFONT with its plain base, for checking zenkett's .MF output.
+# PROVISIONAL: to be confirmed by the converter's tests.
+METAFONT_PACKAGES=(texlive-binaries texlive-base)
+
+case "${1:-all}" in
+  build) wanted=("${BUILD_PACKAGES[@]}") ;;
+  test | all) wanted=("${BUILD_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${METAFONT_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [build|test|all]" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+if [[ $(id -u) -eq 0 ]]; then
+  as_root=(env DEBIAN_FRONTEND=noninteractive)
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo env DEBIAN_FRONTEND=noninteractive)
+else
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Install them as root: apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update
+"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The whole test suite: installs what is missing, then
+#   1. a normal build in build/ and its tests,
+#   2. an address/undefined-behaviour sanitizer build in build-asan/ and its tests,
+#   3. the libFuzzer target built with clang in build-fuzz/, run briefly on
+#      the seed corpus.
+# The window tests of the viewer run against an Xvfb server that this script
+# starts on a free display and names in PLOT_TEST_DISPLAY; every other test
+# runs with no display at all. Exits non-zero when any step fails.
+#
+# Environment: FUZZ_SECONDS (default 60), JOBS (default: number of cores).
+set -uo pipefail
+
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+JOBS=${JOBS:-$(nproc)}
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+LOG_DIR=$(mktemp -d "${TMPDIR:-/tmp}/plot-tests.XXXXXX")
+failures=()
+summaries=()
+
+step() { printf '\n==== %s ====\n' "$*"; }
+fail() { failures+=("$1"); echo "FAILED: $1"; }
+
+tools/install-packages.sh test || { echo "package installation failed" >&2; exit 1; }
+
+# --- X server for the window tests -----------------------------------------
+xvfb_pid=
+cleanup() {
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$LOG_DIR"
+}
+trap cleanup EXIT
+
+start_xvfb() {
+  local display_file=$LOG_DIR/xvfb-display
+  : >"$display_file"
+  # -displayfd makes the server pick a free display number and report it.
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_file" \
+    >"$LOG_DIR/xvfb.log" 2>&1 </dev/null &
+  xvfb_pid=$!
+  local tries
+  for tries in $(seq 1 100); do
+    if [[ -s "$display_file" ]] && xdpyinfo -display ":$(head -n1 "$display_file")" >/dev/null 2>&1; then
+      PLOT_TEST_DISPLAY=":$(head -n1 "$display_file")"
+      export PLOT_TEST_DISPLAY
+      echo "Xvfb running on $PLOT_TEST_DISPLAY (pid $xvfb_pid)"
+      return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$LOG_DIR/xvfb.log" >&2
+  return 1
+}
+
+step "Starting Xvfb"
+start_xvfb || { echo "cannot start Xvfb" >&2; exit 1; }
+
+# Tests see no display except through PLOT_TEST_DISPLAY.
+run_ctest() {
+  local build_dir=$1 log=$LOG_DIR/ctest-$1.log
+  env -u DISPLAY -u WAYLAND_DISPLAY \
+    ctest --test-dir "$build_dir" --output-on-failure -j "$JOBS" --timeout 600 </dev/null 2>&1 | tee "$log"
+  local status=${PIPESTATUS[0]}
+  local summary
+  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -n1)
+  summaries+=("$build_dir: ${summary:-no test summary}")
+  if ! grep -qE 'out of [1-9]' "$log"; then
+    echo "no tests ran in $build_dir"
+    return 1
+  fi
+  return "$status"
+}
+
+# build DIR [TARGET] -- CMAKE_OPTIONS...
+build() {
+  local build_dir=$1 target=()
+  shift
+  if [[ "$1" != "--" ]]; then target=(--target "$1"); shift; fi
+  shift
+  cmake -S . -B "$build_dir" "$@" && cmake --build "$build_dir" -j "$JOBS" "${target[@]}"
+}
+
+# --- 1. normal build ---------------------------------------------------------
+step "Normal build (build/)"
+if build build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT_SANITIZE=OFF -DPLOT_FUZZ=OFF; then
+  step "Tests (build/)"
+  run_ctest build || fail "tests in build/"
+else
+  fail "normal build"
+fi
+
+# --- 2. sanitizer build ------------------------------------------------------
+step "Sanitizer build (build-asan/)"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Leaks inside the X11 and SDL client libraries are theirs, not ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tools/lsan.supp:print_suppressions=0}
+if build build-asan -- -DCMAKE_BUILD_TYPE=Debug -DPLOT_SANITIZE=ON -DPLOT_BENCH=OFF -DPLOT_FUZZ=OFF; then
+  step "Tests (build-asan/)"
+  run_ctest build-asan || fail "tests in build-asan/"
+else
+  fail "sanitizer build"
+fi
+
+# --- 3. fuzzing --------------------------------------------------------------
+step "Fuzz target (build-fuzz/)"
+if build build-fuzz fuzz_interpreter -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DPLOT_FUZZ=ON -DPLOT_SANITIZE=ON -DPLOT_TESTS=OFF -DPLOT_BENCH=OFF; then
+  fuzzer=build-fuzz/fuzz/fuzz_interpreter
+  work_corpus=$LOG_DIR/corpus
+  mkdir -p "$work_corpus" build-fuzz/artifacts
+  step "Fuzzing InterpretFile for ${FUZZ_SECONDS}s"
+  if env -u DISPLAY -u WAYLAND_DISPLAY "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=2048 \
+    -max_len=65536 -dict=fuzz/hpgl.dict -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
+    "$work_corpus" fuzz/corpus </dev/null >"$LOG_DIR/fuzz.log" 2>&1; then
+    tail -n 25 "$LOG_DIR/fuzz.log"
+    summaries+=("fuzz: $(grep -E 'stat::number_of_executed_units' "$LOG_DIR/fuzz.log" | awk '{print $2}') runs, no crash")
+  else
+    tail -n 80 "$LOG_DIR/fuzz.log"
+    echo "crashing inputs are kept in build-fuzz/artifacts/"
+    summaries+=("fuzz: crash found")
+    fail "fuzzing"
+  fi
+else
+  fail "fuzz build"
+fi
+
+# --- summary -----------------------------------------------------------------
+step "Summary"
+for line in "${summaries[@]}"; do echo "$line"; done
+if ((${#failures[@]})); then
+  echo "Failed steps: ${failures[*]}"
+  exit 1
+fi
+echo "All steps passed."
+# The normal build's ctest summary closes the output.
+grep -E 'tests passed, [0-9]+ tests failed out of' "$LOG_DIR/ctest-build.log" | tail -n1
