@@ -20,7 +20,8 @@ bool DialogActive = false;
 HpglOutputChoice HpglOutput;
 
 void LineSink(double x, double y, int kind) {
-  SinkCalls.push_back({x, y, kind, Plotter.penX, Plotter.penY});
+  SinkCalls.push_back({x, y, kind, Plotter.penX, Plotter.penY, x + Plotter.windowCentreX,
+                       y + Plotter.windowCentreY});
 }
 
 void SelectPen() { SelectedPens.push_back(Plotter.penNumber); }

@@ -12,6 +12,7 @@ struct SinkCall {
   double x, y;         // as sent, centred frame
   int kind;            // SinkPoint, SinkDraw, SinkMove
   double penX, penY;   // the pen position at the call (the start of a draw)
+  double absX, absY;   // (x, y) in absolute plotter units, with the window of the call
 };
 
 extern std::vector<SinkCall> SinkCalls;

@@ -1,0 +1,198 @@
+// Plotter state, pen motion, scaling, window and ticks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "input_reader.h"
+#include "recording_sink.h"
+
+namespace {
+
+// A sink call in absolute plotter units, for readable expectations.
+struct Step {
+  int kind;
+  double x, y;
+};
+
+std::vector<Step> Absolute(const std::vector<SinkCall>& calls) {
+  std::vector<Step> steps;
+  for (auto& c : calls) steps.push_back({c.kind, c.absX, c.absY});
+  return steps;
+}
+
+void ExpectSteps(const std::vector<SinkCall>& calls, const std::vector<Step>& expected) {
+  auto got = Absolute(calls);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].kind, expected[i].kind) << "call " << i;
+    EXPECT_NEAR(got[i].x, expected[i].x, 1e-9) << "call " << i;
+    EXPECT_NEAR(got[i].y, expected[i].y, 1e-9) << "call " << i;
+  }
+}
+
+TEST(Transforms, TranslationMovesTheOriginToTheGivenPoint) {
+  Transform3 m;
+  SetTranslation(m, -3, -4);
+  double x, y;
+  ApplyTransform(0, 0, m, x, y);
+  EXPECT_DOUBLE_EQ(x, 3);
+  EXPECT_DOUBLE_EQ(y, 4);
+}
+
+TEST(Transforms, PageTransformScalesRotatesAndMoves) {
+  // scale 0.5, 90 degrees counter-clockwise, origin at (1, 2) cm
+  Transform3 s, r, t, tmp, page;
+  double theta = 90 * (-3.141593) / 180;
+  SetLinear(s, 0.5, 0.5, 0, 0);
+  SetRotation(r, std::cos(theta), std::sin(theta));
+  SetTranslation(t, -400 * 1.0, -400 * 2.0);
+  MultiplyTransforms(r, s, tmp);
+  MultiplyTransforms(t, tmp, page);
+  double x, y;
+  ApplyTransform(1000, 0, page, x, y);
+  EXPECT_NEAR(x, 400, 1e-3);
+  EXPECT_NEAR(y, 1300, 1e-3);
+}
+
+TEST(LabelTransformTest, MapsGridPointsAlongTheDirection) {
+  ResetPlotterState();
+  Plotter.directionCos = 0;
+  Plotter.directionSin = 1;
+  Plotter.charWidth = 40;
+  Plotter.charHeight = 80;
+  Plotter.labelOriginX = 10;
+  Plotter.labelOriginY = 20;
+  BuildLabelTransform();
+  double x, y;
+  ApplyTransform(4, 0, Plotter.labelTransform, x, y);
+  EXPECT_NEAR(x, 10, 1e-12);
+  EXPECT_NEAR(y, 60, 1e-12);
+  ApplyTransform(0, 8, Plotter.labelTransform, x, y);
+  EXPECT_NEAR(x, -70, 1e-12);
+  EXPECT_NEAR(y, 20, 1e-12);
+}
+
+TEST(PlotterStateTest, DefaultCharacterSizeComesFromTheDefaultScalingPoints) {
+  Plotter = PlotterState{};  // as at process start
+  InitializePlotter();
+  EXPECT_DOUBLE_EQ(Plotter.charWidth, 75);
+  EXPECT_DOUBLE_EQ(Plotter.charHeight, 108);
+  RunPlot("IP0,0,20000,10000;", false);
+  EXPECT_DOUBLE_EQ(Plotter.charWidth, 150);
+  EXPECT_DOUBLE_EQ(Plotter.charHeight, 150);
+}
+
+TEST(PenMotion, ResetPenStandsAtTheWindowCentre) {
+  auto calls = RunPlot("PD;PA0,0;");
+  ExpectSteps(calls, {{SinkPoint, 5150, 3825}, {SinkDraw, 0, 0}});
+  EXPECT_DOUBLE_EQ(AbsoluteX(calls[1].penX), 5150);
+}
+
+TEST(PenMotion, PenUpMoveOnlyWhenThePointChanges) {
+  ExpectSteps(RunPlot("PA100,100;PA100,100;"), {{SinkMove, 100, 100}});
+  InterpreterVariant saved = Variant;
+  Variant.alwaysSendPenUpMove = true;  // the viewer
+  ExpectSteps(RunPlot("PA100,100;PA100,100;"), {{SinkMove, 100, 100}, {SinkMove, 100, 100}});
+  Variant = saved;
+}
+
+TEST(PenMotion, PenDownWithoutCoordinatesIsADotOnlyForSolidAndDottedLines) {
+  ExpectSteps(RunPlot("PU;PD;"), {{SinkPoint, 5150, 3825}});
+  ExpectSteps(RunPlot("LT0;PU;PD;"), {{SinkPoint, 5150, 3825}});
+  EXPECT_TRUE(RunPlot("LT1;PU;PD;").empty());
+}
+
+TEST(PenMotion, LineFromOutsideStartsAtTheBorderWithAMove) {
+  ExpectSteps(RunPlot("PU-1000,1000;PD1000,1000;"), {{SinkMove, 0, 1000}, {SinkDraw, 1000, 1000}});
+}
+
+TEST(PenMotion, OddNumberOfValuesReadsTheMissingYAsZero) {
+  auto calls = RunPlot("PU100,200,300;");
+  EXPECT_EQ(CapturedConsole, "Error code : 1\n");
+  ExpectSteps(calls, {{SinkMove, 100, 200}, {SinkMove, 300, 0}});
+}
+
+TEST(Scaling, UserUnitsUseTheScalingPointsOfTheirTime) {
+  ExpectSteps(RunPlot("IP0,0,10000,10000;SC0,100,0,100;PA50,50;"), {{SinkMove, 5000, 5000}});
+  // SC before IP keeps the old points: factor 10000/100 in x, 7200/100 in y, offset P1.
+  ExpectSteps(RunPlot("SC0,100,0,100;IP0,0,10000,10000;PA50,50;"), {{SinkMove, 5250, 3879}});
+}
+
+TEST(Scaling, RelativeMovesAreScaledToo) {
+  ExpectSteps(RunPlot("IP0,0,10000,10000;SC0,100,0,100;PA0,0;PR10,10,10,10;"),
+              {{SinkMove, 0, 0}, {SinkMove, 1000, 1000}, {SinkMove, 2000, 2000}});
+}
+
+TEST(Scaling, ParametersAreWholeNumbersAndScOffSwitchesBack) {
+  ExpectSteps(RunPlot("IP0,0,5000,5000;SC0,1.5,0,1.5;PA1,1;SC;PA7,7;"),
+              {{SinkMove, 5000, 5000}, {SinkMove, 7, 7}});
+}
+
+TEST(Scaling, EqualLimitsLeaveThatAxisAlone) {
+  auto calls = RunPlot("IP0,0,10000,10000;SC5,5,0,100;PA3,50;");
+  ExpectSteps(calls, {{SinkMove, 3, 5000}});
+}
+
+TEST(Window, DrawingIsCutAtTheWindowAndThePenGoesOn) {
+  auto calls = RunPlot("IW0,0,5000,5000;PU0,0;PD6000,6000;");
+  ExpectSteps(calls, {{SinkMove, 0, 0}, {SinkDraw, 5000, 5000}});
+  EXPECT_DOUBLE_EQ(AbsoluteX(Plotter.penX), 6000);
+  EXPECT_DOUBLE_EQ(AbsoluteY(Plotter.penY), 6000);
+}
+
+TEST(Window, NewWindowDoesNotMoveThePen) {
+  ExpectSteps(RunPlot("PU5000,1500;IW1000,1000,2000,2000;PD1500,1500;"),
+              {{SinkMove, 5000, 1500}, {SinkMove, 2000, 1500}, {SinkDraw, 1500, 1500}});
+}
+
+TEST(Window, DefaultsKeepThePenOnThePaper) {
+  RunPlot("IW1000,1000,2000,2000;PU1200,1300;DF;");
+  EXPECT_DOUBLE_EQ(AbsoluteX(Plotter.penX), 1200);
+  EXPECT_DOUBLE_EQ(AbsoluteY(Plotter.penY), 1300);
+  EXPECT_DOUBLE_EQ(Plotter.windowHalfWidth, 5150);
+  EXPECT_DOUBLE_EQ(AbsoluteX(Plotter.labelOriginX), 1200);
+}
+
+TEST(Window, InvertedWindowShowsNothing) {
+  EXPECT_TRUE(RunPlot("IW5000,5000,1000,1000;PU0,0;PD3000,3000;PA;PD;").empty());
+}
+
+TEST(Ticks, LengthsArePercentOfTheScalingPointDistance) {
+  auto calls = RunPlot("IP0,0,10000,10000;PU5000,5000;TL2,1;XT;");
+  ExpectSteps(calls, {{SinkMove, 5000, 5000},
+                      {SinkDraw, 5000, 5200},
+                      {SinkMove, 5000, 5000},
+                      {SinkDraw, 5000, 4900},
+                      {SinkMove, 5000, 5000}});
+}
+
+TEST(Ticks, DefaultsAndMissingDownLength) {
+  RunPlot("TL2;");
+  EXPECT_DOUBLE_EQ(Plotter.tickUp, 2);
+  EXPECT_DOUBLE_EQ(Plotter.tickDown, 0);
+  RunPlot("TL2,3;TL;", false);
+  EXPECT_DOUBLE_EQ(Plotter.tickUp, 0.5);
+  EXPECT_DOUBLE_EQ(Plotter.tickDown, 0.5);
+}
+
+TEST(Ticks, YTickIsSolidAndTheDashPatternGoesOnAfterIt) {
+  auto calls = RunPlot("IP0,0,10000,10000;PU5000,5000;LT2;YT;");
+  ExpectSteps(calls, {{SinkMove, 5000, 5000},
+                      {SinkDraw, 5050, 5000},
+                      {SinkMove, 5000, 5000},
+                      {SinkDraw, 4950, 5000},
+                      {SinkMove, 5000, 5000}});
+  EXPECT_EQ(Plotter.lineType, 2);
+}
+
+TEST(Robustness, HugeNumbersNeverReachTheSinkAsNonFiniteValues) {
+  std::string big(49, '9');
+  auto calls = RunPlot("SC0,1,0,1;PD" + big + "," + big + ";PR" + big + ",-" + big +
+                       ";PA1,1;IW-32768,-32768,32767,32767;PD" + big + ",0,0,0;");
+  for (auto& c : calls) {
+    EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
+    EXPECT_TRUE(InsideWindow(c.x, c.y) || c.kind == SinkMove);
+  }
+}
+
+}  // namespace

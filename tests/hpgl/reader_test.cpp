@@ -1,0 +1,216 @@
+// The block reader, the number syntax and the dispatch of instructions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "input_reader.h"
+#include "interpreter.h"
+#include "numbers.h"
+#include "recording_sink.h"
+
+namespace {
+
+struct NumberCase {
+  const char* text;
+  double value;
+  const char* console;  // what NumberValue reports
+};
+
+class NumberValueTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberValueTest, ConvertsOrReportsTheFirstMisfit) {
+  const NumberCase& c = GetParam();
+  std::string text = c.text;
+  // Run through the interpreter's own console capture: SP takes one number.
+  RunPlot("SP" + text + ";");
+  std::string expected = c.console;
+  EXPECT_EQ(CapturedConsole, expected) << c.text;
+  ASSERT_EQ(SelectedPens.size(), 1u);
+  EXPECT_EQ(SelectedPens[0], TruncateToInt16(c.value)) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, NumberValueTest,
+    ::testing::Values(NumberCase{"12.5", 12.5, ""}, NumberCase{"7", 7, ""},
+                      NumberCase{"1.2.3", 0, "Error code : 4\n"},
+                      NumberCase{"1..2", 0, "Error code : 3\n"}, NumberCase{".", 0, ""},
+                      NumberCase{"-.5", 0, ""},
+                      NumberCase{"5.", 5, ""}, NumberCase{"-5.", -5, ""},
+                      NumberCase{"+9", 9, ""}, NumberCase{"3.99", 3, ""}));
+
+TEST(NumberValue, ValuesOfTheCompletedForms) {
+  struct {
+    const char* text;
+    double value;
+  } cases[] = {{".5", 0.5}, {"-.5", -0.5}, {"5.", 5}, {"-5.", -5}, {"+.5", 0.5},
+               {"12.5", 12.5}, {"-0.25", -0.25}, {"1234567890123456789", 1234567890123456789.0}};
+  for (auto& c : cases) {
+    std::string t = c.text;
+    EXPECT_DOUBLE_EQ(NumberValue(reinterpret_cast<const unsigned char*>(t.data()), int(t.size())),
+                     c.value)
+        << c.text;
+  }
+}
+
+TEST(NumberValue, LoneSignIsReportedAtPositionTwo) {
+  // The y of the pair is a minus sign directly before the next instruction.
+  RunPlot("PA100,-PA0,0;");
+  EXPECT_EQ(CapturedConsole, "Error code : 2\n");
+}
+
+TEST(NumberValue, EmptyTextIsReportedAtPositionOne) {
+  // A missing y: PA with one value.
+  RunPlot("PA100;");
+  EXPECT_EQ(CapturedConsole, "Error code : 1\n");
+}
+
+TEST(Truncation, KeepsTheLowSixteenBitsOfTheTruncatedValue) {
+  struct {
+    double in;
+    int out;
+  } cases[] = {{40000, -25536}, {-40000, 25536}, {2.7, 2}, {-2.7, -2}, {65536, 0}, {65537, 1},
+               {32767, 32767}, {32768, -32768}, {4294967296.0 + 5, 5}, {1e300, 0}};
+  for (auto& c : cases) EXPECT_EQ(TruncateToInt16(c.in), c.out) << c.in;
+  EXPECT_EQ(TruncateToInt16(std::nan("")), 0);
+  EXPECT_EQ(TruncateToInt16(HUGE_VAL), 0);
+}
+
+TEST(PenSelection, NumbersAndDefaults) {
+  RunPlot("SP;SPPA0,0;SP2.7;SP-1;SP40000;");
+  EXPECT_EQ(SelectedPens, (std::vector<int>{0, 0, 2, -1, -25536}));
+}
+
+TEST(Signs, TheCharacterBeforeTheFirstDigitDecides) {
+  auto calls = RunPlot("IW-10000,-10000,10000,10000;PA 100 , -50;PA100- 50;");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_DOUBLE_EQ(AbsoluteX(calls[0].x), 100);
+  EXPECT_DOUBLE_EQ(AbsoluteY(calls[0].y), -50);
+  EXPECT_DOUBLE_EQ(AbsoluteY(calls[1].y), 50);
+}
+
+TEST(Signs, MalformedNumberCountsAsZero) {
+  auto calls = RunPlot("PA12.5.5,3;");
+  EXPECT_EQ(CapturedConsole, "Error code : 5\n");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_DOUBLE_EQ(AbsoluteX(calls[0].x), 0);
+  EXPECT_DOUBLE_EQ(AbsoluteY(calls[0].y), 3);
+}
+
+TEST(Dispatch, EmptyFileSendsNothing) { EXPECT_TRUE(RunPlot("").empty()); }
+
+TEST(Dispatch, LastInstructionWithoutTerminatorIsCarriedOut) {
+  auto calls = RunPlot("SP1;PD;PA100,100");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().kind, SinkDraw);
+  EXPECT_DOUBLE_EQ(AbsoluteX(calls.back().x), 100);
+}
+
+TEST(Dispatch, LowerCaseMnemonicsWork) {
+  auto calls = RunPlot("pa100,100;");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, SinkMove);
+}
+
+TEST(Dispatch, UnknownInstructionsAreSkippedWithTheirParameters) {
+  auto calls = RunPlot("XY1,2;PA0,0;PT5;LO3;PA10,10;");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_DOUBLE_EQ(AbsoluteX(calls[0].x), 0);
+  EXPECT_DOUBLE_EQ(AbsoluteX(calls[1].x), 10);
+}
+
+// A plot of many short PD instructions, padded so its size is exact; the
+// block boundaries fall inside numbers and mnemonics.
+std::string PlotOfSize(std::size_t size, int& lastX) {
+  std::string text = "SP1;PU;";
+  int x = 0;
+  for (;;) {
+    std::string piece = "PD" + std::to_string(x % 9000) + "," + std::to_string(x % 7000) + ";";
+    if (text.size() + piece.size() + 12 > size) break;
+    text += piece;
+    ++x;
+  }
+  lastX = x;
+  std::string tail = "PD" + std::to_string(x) + ",1";
+  text += std::string(size - text.size() - tail.size(), ' ');
+  text += tail;
+  return text;
+}
+
+TEST(BlockReader, FilesOfWholeBlocksAreReadCompletely) {
+  for (std::size_t size : {std::size_t(10000), std::size_t(20000), std::size_t(9999),
+                           std::size_t(10001)}) {
+    int lastX = 0;
+    std::string text = PlotOfSize(size, lastX);
+    ASSERT_EQ(text.size(), size);
+    auto calls = RunPlot(text);
+    EXPECT_EQ(CapturedConsole, "") << size;
+    // Every point after the first is drawn (the first goes from the centre).
+    ASSERT_EQ(calls.size(), std::size_t(lastX) + 1) << size;
+    for (int i = 1; i < lastX; ++i) {
+      ASSERT_DOUBLE_EQ(AbsoluteX(calls[i].x), (i % 9000)) << size << " at " << i;
+      ASSERT_DOUBLE_EQ(AbsoluteY(calls[i].y), (i % 7000)) << size << " at " << i;
+    }
+    EXPECT_DOUBLE_EQ(AbsoluteX(calls.back().x), lastX) << size;
+    EXPECT_DOUBLE_EQ(AbsoluteY(calls.back().y), 1) << size;
+  }
+}
+
+// Pass-through of the printing programs into a real file.
+class PassThrough : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = Variant;
+    Variant = PlainVariant();
+    Variant.passThrough = true;
+    Variant.knowsVelocity = true;
+    path = ::testing::TempDir() + "/pass-through.plt";
+    CreateTextFile(HpglOutput.file, path);
+    HpglOutput.on = true;
+  }
+  void TearDown() override {
+    HpglOutput.on = false;
+    Variant = saved;
+  }
+  std::string Echo(std::string_view plot) {
+    RunPlot(plot);
+    CloseTextFile(HpglOutput.file);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  InterpreterVariant saved;
+  std::string path;
+};
+
+TEST_F(PassThrough, InitializeAndScalingPoints) { EXPECT_EQ(Echo("IN;IP;"), "IN;IP250,279,10250,7479;"); }
+
+TEST_F(PassThrough, VelocityNeedsAnUpperCaseS) {
+  EXPECT_EQ(Echo("VS;VS5;vs10;DF;"), "VS38.1;VS 5.0;DF;");
+}
+
+TEST_F(PassThrough, DeviceControlSequencesAreCopiedUnchanged) {
+  EXPECT_EQ(Echo("\x1b.I81;;17:PA0,0;\x1b.(IN;"), "\x1b.I81;;17:\x1b.(IN;");
+}
+
+TEST_F(PassThrough, NothingWhileTheDialogRunsWhenTheProgramSaysSo) {
+  Variant.passThroughNeedsDialogOff = true;
+  DialogActive = true;
+  std::string echoed = Echo("IN;");
+  DialogActive = false;
+  EXPECT_EQ(echoed, "");
+}
+
+TEST_F(PassThrough, LongDeviceControlSequenceIsEchoedWhole) {
+  std::string sequence = "\x1b.M" + std::string(120, '7') + ":";
+  EXPECT_EQ(Echo(sequence + "IN;"), sequence + "IN;");
+}
+
+TEST(DeviceControl, SequenceIsConsumedUpToTheColon) {
+  // The parameters would draw if they were read as an instruction.
+  auto calls = RunPlot("\x1b.I81;PD;17:PA0,0;");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, SinkMove);
+}
+
+}  // namespace
