@@ -26,6 +26,11 @@ std::vector<double> ConsoleReadReals(int count);  // on one line or across lines
 
 // Key test and single key: true when a key (or a byte of piped input) waits.
 // A key typed in the graphics window counts as well.
+// On a terminal the Enter key gives 13, as on the classic console; from a
+// pipe every byte comes as it is. At the end of piped input a key counts as
+// waiting only while no window is open (the window's keys are awaited then);
+// reading a key there ends the program with run-time error 100. Closing the
+// window is the key Esc (27).
 bool ConsoleKeyPressed();
 int ConsoleReadKey();  // waits; returns the key's character code
 
@@ -33,7 +38,9 @@ int ConsoleReadKey();  // waits; returns the key's character code
 // written as ANSI sequences only when standard output is a terminal.
 void ConsoleSetTextColour(int colour);
 void ConsoleResetTextColour();
-void ConsoleBell();
+void ConsoleBell();             // byte 7
+void ConsoleBackspace();        // byte 8: the cursor one place back
+void ConsoleCarriageReturn();   // byte 13: the cursor to the start of the line
 
 // Console text written while the graphics screen is up is drawn on it too.
 void ConsoleRouteToGraphics(bool on);

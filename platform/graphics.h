@@ -19,8 +19,12 @@ enum GraphicsAdapter : int {
 };
 const char* AdapterLabel(GraphicsAdapter adapter);  // "CGA", "EGA/VGA", "Herc", "AT&T", "PC 3270"
 
+// The one graphics mode of the EGA/VGA adapter: 640 x 480, 16 colours.
+constexpr int ModeVgaHigh = 2;
+
 // Result codes; 0 is success.
 constexpr int GraphicsOk = 0;
+constexpr int GraphicsNotInstalled = -1;  // a call that needs GraphicsInit came first
 constexpr int GraphicsNotDetected = -2;
 constexpr int GraphicsInvalidDriver = -4;
 constexpr int GraphicsNoDisplay = -6;  // a display was named but cannot be opened
@@ -53,7 +57,12 @@ void GraphicsLineTo(int x, int y);  // from the cursor; the cursor moves to (x, 
 void GraphicsLine(int x1, int y1, int x2, int y2);  // cursor left at (x2, y2)
 void GraphicsPutPixel(int x, int y, int colour);
 int GraphicsGetPixel(int x, int y);
-void GraphicsOutText(std::string_view text);  // console text on the screen
+// Console text on the screen: 8 x 8 character cells, 80 columns by 60 rows,
+// drawn at the text cursor in the text colour on colour 0; wraps at the right
+// edge and scrolls the whole screen up at the bottom. CR, LF (as CR LF),
+// backspace and tab move the text cursor; the bell draws nothing.
+void GraphicsOutText(std::string_view text);
+void GraphicsSetTextColour(int colour);  // the console's text colour, 0..15
 
 // The framebuffer: one byte per pixel holding the colour number, row by row.
 const std::uint8_t* GraphicsPixels();
@@ -61,11 +70,15 @@ int GraphicsWidth();
 int GraphicsHeight();
 std::uint32_t PaletteColour(int colour);  // 0xRRGGBB of the standard 16 colours
 
-// Window events: redraws, keys, the close button. Called while waiting.
+// Window events: redraws, keys, the close button. Called while waiting; it
+// also shows whatever was drawn since the last picture. Closing the window
+// counts as the key Esc (27); the screen then lives on in memory only.
 void GraphicsPumpEvents();
-bool GraphicsKeyWaiting();
-int GraphicsReadKey();
-bool GraphicsWindowClosed();
+bool GraphicsWindowOpen();        // a window shows the screen now
+bool GraphicsKeyWaiting();        // a key typed in the window waits
+int GraphicsReadKey();            // the next window key, -1 when none waits (never waits)
+bool GraphicsWindowClosed();      // the user closed the window since GraphicsInit
 
-// A picture of the screen, for tools and tests.
+// A picture of the screen as it looks (pixel value 0 in the background
+// colour), for tools and tests; written as an 8-bit indexed PNG.
 bool GraphicsSavePng(const std::string& path);

@@ -1,0 +1,268 @@
+// The console: standard output for text, standard input through one buffer
+// for lines, numbers and keys. While a graphics window is open every wait
+// keeps the window alive (redraws, keys, the close button).
+#include "console.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "console_input.h"
+#include "graphics.h"
+#include "runtime_error.h"
+
+namespace {
+
+constexpr int WindowWaitMilliseconds = 20;
+
+struct Console {
+  InputBuffer input;
+  bool routeToGraphics = false;
+  // The terminal, when standard input is one: cooked for lines, keys
+  // mode (no line editing, no echo) for single keys.
+  int inputIsTerminal = -1;   // -1: not asked yet
+  int outputIsTerminal = -1;
+  bool keysMode = false;
+  bool cookedSaved = false;
+  termios cooked{};
+};
+
+bool RefillForLine(InputBuffer& buffer);
+
+Console& TheConsole() {
+  static Console console = [] {
+    Console c;
+    c.input.refill = RefillForLine;
+    return c;
+  }();
+  return console;
+}
+
+bool InputIsTerminal() {
+  Console& c = TheConsole();
+  if (c.inputIsTerminal < 0) c.inputIsTerminal = ::isatty(0) ? 1 : 0;
+  return c.inputIsTerminal == 1;
+}
+
+bool OutputIsTerminal() {
+  Console& c = TheConsole();
+  if (c.outputIsTerminal < 0) c.outputIsTerminal = ::isatty(1) ? 1 : 0;
+  return c.outputIsTerminal == 1;
+}
+
+void RestoreTerminal() {
+  Console& c = TheConsole();
+  if (c.keysMode && c.cookedSaved) ::tcsetattr(0, TCSANOW, &c.cooked);
+  c.keysMode = false;
+}
+
+void EnterKeysMode() {
+  Console& c = TheConsole();
+  if (c.keysMode || !InputIsTerminal()) return;
+  if (!c.cookedSaved) {
+    if (::tcgetattr(0, &c.cooked) != 0) return;
+    c.cookedSaved = true;
+    std::atexit(RestoreTerminal);
+  }
+  termios keys = c.cooked;
+  keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  keys.c_iflag &= ~static_cast<tcflag_t>(ICRNL);  // Enter is 13, as on the classic console
+  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VTIME] = 0;
+  if (::tcsetattr(0, TCSANOW, &keys) == 0) c.keysMode = true;
+}
+
+void LeaveKeysMode() { RestoreTerminal(); }
+
+enum class Readable { Yes, No };
+
+// Waits up to `milliseconds` (-1: for ever) for standard input.
+Readable WaitForInput(int milliseconds) {
+  pollfd request{0, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&request, 1, milliseconds);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) return Readable::Yes;  // let read report what is wrong
+  return ready > 0 ? Readable::Yes : Readable::No;
+}
+
+// One read(2) into the buffer: true with bytes, false at the end of input.
+bool ReadSomeInput(InputBuffer& buffer) {
+  char chunk[4096];
+  for (;;) {
+    ssize_t got = ::read(0, chunk, sizeof chunk);
+    if (got > 0) {
+      buffer.bytes.append(chunk, static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got == 0) {
+      buffer.ended = true;
+      return false;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      WaitForInput(-1);
+      continue;
+    }
+    RunTimeIoError(errno);
+  }
+}
+
+// Keys typed in the window while a line is awaited become part of the line.
+bool TakeWindowKeysIntoLine(InputBuffer& buffer) {
+  bool lineEnded = false;
+  for (int key = GraphicsReadKey(); key >= 0; key = GraphicsReadKey()) {
+    if (key == 13) {
+      buffer.bytes.push_back('\n');
+      ConsoleWrite("\n");
+      lineEnded = true;
+      break;
+    }
+    if (key == 8) {
+      if (buffer.bytes.size() > buffer.next && buffer.bytes.back() != '\n') {
+        buffer.bytes.pop_back();
+        ConsoleWrite("\b \b");
+      }
+    } else if (key >= 32 && key < 127) {
+      const char typed = static_cast<char>(key);
+      buffer.bytes.push_back(typed);
+      ConsoleWrite(std::string_view(&typed, 1));
+    }
+  }
+  return lineEnded;
+}
+
+// The refill of the input buffer while a line or a number is read.
+bool RefillForLine(InputBuffer& buffer) {
+  std::fflush(stdout);
+  for (;;) {
+    if (GraphicsWindowOpen()) {
+      GraphicsPumpEvents();
+      if (TakeWindowKeysIntoLine(buffer)) return true;
+      if (WaitForInput(WindowWaitMilliseconds) == Readable::No) continue;
+    }
+    // Bytes typed in the window before the line end stay in the buffer.
+    const std::size_t typed = buffer.bytes.size() - buffer.next;
+    if (ReadSomeInput(buffer)) return true;
+    return typed > 0;
+  }
+}
+
+[[noreturn]] void InputEnded() { RunTimeError(ReadPastEnd, "read past the end of the console input"); }
+
+void NumberFailed(NumberRead result) {
+  if (result == NumberRead::EndOfInput) InputEnded();
+  if (result == NumberRead::BadFormat) RunTimeError(InvalidNumericFormat, "invalid numeric format");
+}
+
+void PrepareLineRead() {
+  std::fflush(stdout);
+  LeaveKeysMode();
+}
+
+}  // namespace
+
+void ConsoleWrite(std::string_view text) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (TheConsole().routeToGraphics && GraphicsActive()) GraphicsOutText(text);
+}
+
+void ConsoleWriteLine(std::string_view text) {
+  ConsoleWrite(text);
+  ConsoleWrite("\n");
+}
+
+std::string ConsoleReadLine() {
+  PrepareLineRead();
+  std::string line;
+  if (!ReadInputLine(TheConsole().input, line)) InputEnded();
+  return line;
+}
+
+long ConsoleReadInteger() {
+  PrepareLineRead();
+  InputBuffer& input = TheConsole().input;
+  long value = 0;
+  NumberFailed(ReadInputInteger(input, value));
+  SkipInputLine(input);
+  return value;
+}
+
+double ConsoleReadReal() {
+  PrepareLineRead();
+  InputBuffer& input = TheConsole().input;
+  double value = 0;
+  NumberFailed(ReadInputReal(input, value));
+  SkipInputLine(input);
+  return value;
+}
+
+std::vector<double> ConsoleReadReals(int count) {
+  PrepareLineRead();
+  InputBuffer& input = TheConsole().input;
+  std::vector<double> values;
+  for (int i = 0; i < count; ++i) {
+    double value = 0;
+    NumberFailed(ReadInputReal(input, value));
+    values.push_back(value);
+  }
+  SkipInputLine(input);
+  return values;
+}
+
+bool ConsoleKeyPressed() {
+  Console& c = TheConsole();
+  if (InputBytesBuffered(c.input)) return true;
+  if (GraphicsKeyWaiting()) return true;
+  if (!c.input.ended) {
+    EnterKeysMode();
+    if (WaitForInput(0) == Readable::Yes && ReadSomeInput(c.input)) return true;
+  }
+  // Piped input that has ended never brings a key: only a window can.
+  return c.input.ended && !GraphicsWindowOpen();
+}
+
+int ConsoleReadKey() {
+  Console& c = TheConsole();
+  std::fflush(stdout);
+  for (;;) {
+    if (InputBytesBuffered(c.input)) return TakeInputByte(c.input);
+    const int windowKey = GraphicsReadKey();
+    if (windowKey >= 0) return windowKey;
+    const bool window = GraphicsWindowOpen();
+    if (c.input.ended) {
+      if (!window) InputEnded();
+      GraphicsPumpEvents();
+      ::usleep(WindowWaitMilliseconds * 1000);
+      continue;
+    }
+    EnterKeysMode();
+    if (window) GraphicsPumpEvents();
+    if (WaitForInput(window ? WindowWaitMilliseconds : -1) == Readable::Yes) ReadSomeInput(c.input);
+  }
+}
+
+void ConsoleSetTextColour(int colour) {
+  // The classic text palette in ANSI terms: the dark eight, then the bright.
+  static constexpr int Ansi[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+  colour &= 15;
+  GraphicsSetTextColour(colour);
+  if (!OutputIsTerminal()) return;
+  std::fprintf(stdout, "\033[%dm", Ansi[colour]);
+}
+
+void ConsoleResetTextColour() {
+  GraphicsSetTextColour(7);
+  if (OutputIsTerminal()) std::fputs("\033[0m", stdout);
+}
+
+void ConsoleBell() { ConsoleWrite("\a"); }
+void ConsoleBackspace() { ConsoleWrite("\b"); }
+void ConsoleCarriageReturn() { ConsoleWrite("\r"); }
+
+void ConsoleRouteToGraphics(bool on) { TheConsole().routeToGraphics = on; }

@@ -1,0 +1,148 @@
+// Plot files, text files and raw byte outputs by name.
+#include "files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "runtime_error.h"
+
+// ---- plot files -------------------------------------------------------------
+
+bool OpenByteFile(ByteFile& file, const std::string& name) {
+  CloseByteFile(file);
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {  // a folder is no plot file
+    ::close(fd);
+    errno = EISDIR;
+    return false;
+  }
+  file.fd = fd;
+  file.name = name;
+  return true;
+}
+
+int ReadBlock(ByteFile& file, unsigned char* buffer, int size) {
+  if (file.fd < 0 || size <= 0) return 0;
+  // Fill the whole block unless the file ends, so that a short block always
+  // means the end of the file, also for pipes and devices.
+  int total = 0;
+  while (total < size) {
+    ssize_t got = ::read(file.fd, buffer + total, static_cast<std::size_t>(size - total));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RunTimeIoError(errno);
+    }
+    if (got == 0) break;
+    total += static_cast<int>(got);
+  }
+  return total;
+}
+
+void RewindByteFile(ByteFile& file) {
+  if (file.fd < 0) return;
+  if (::lseek(file.fd, 0, SEEK_SET) < 0) RunTimeIoError(errno);
+}
+
+void CloseByteFile(ByteFile& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+}
+
+bool IsOpen(const ByteFile& file) { return file.fd >= 0; }
+
+// ---- text files ---------------------------------------------------------------
+
+namespace {
+
+void FlushTextFile(void* target) {
+  auto* file = static_cast<TextFile*>(target);
+  if (file->stream != nullptr) std::fflush(file->stream);
+}
+
+}  // namespace
+
+void CreateTextFile(TextFile& file, const std::string& name) {
+  CloseTextFile(file);
+  std::FILE* stream = std::fopen(name.c_str(), "wb");
+  if (stream == nullptr) RunTimeIoError(errno);
+  file.stream = stream;
+  file.name = name;
+  RegisterOpenOutput(&file, FlushTextFile);
+}
+
+void WriteText(TextFile& file, std::string_view text) {
+  if (file.stream == nullptr || text.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), file.stream) != text.size()) {
+    int error = errno;
+    UnregisterOpenOutput(&file);
+    RunTimeIoError(error);
+  }
+}
+
+void WriteTextLine(TextFile& file, std::string_view text) {
+  WriteText(file, text);
+  WriteText(file, "\r\n");
+}
+
+void CloseTextFile(TextFile& file) {
+  if (file.stream == nullptr) return;
+  UnregisterOpenOutput(&file);
+  std::FILE* stream = file.stream;
+  file.stream = nullptr;
+  errno = 0;
+  if (std::fclose(stream) != 0) RunTimeIoError(errno);
+}
+
+bool IsOpen(const TextFile& file) { return file.stream != nullptr; }
+
+// ---- raw output ---------------------------------------------------------------
+
+void OpenRawOutput(RawOutput& out, const std::string& name) {
+  CloseRawOutput(out);
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) RunTimeIoError(errno);
+  if (::isatty(fd)) {
+    // A printer on a serial line or a terminal must pass every byte as is.
+    struct termios mode {};
+    if (::tcgetattr(fd, &mode) == 0) {
+      ::cfmakeraw(&mode);
+      ::tcsetattr(fd, TCSANOW, &mode);
+    }
+  }
+  out.fd = fd;
+  out.name = name;
+}
+
+void WriteRaw(RawOutput& out, const unsigned char* bytes, std::size_t count) {
+  if (out.fd < 0) return;
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t wrote = ::write(out.fd, bytes + done, count - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      RunTimeIoError(errno);
+    }
+    if (wrote == 0) RunTimeIoError(EIO);
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+void CloseRawOutput(RawOutput& out) {
+  if (out.fd < 0) return;
+  int fd = out.fd;
+  out.fd = -1;
+  if (::close(fd) != 0 && errno != EINTR) RunTimeIoError(errno);
+}
+
+bool DeleteFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }

@@ -1,0 +1,464 @@
+// The graphics screen: a 640 x 480 framebuffer of colour numbers with the
+// state of a classic adapter interface. The window, when there is one, only
+// shows the framebuffer; every drawing call works on the memory alone.
+#include "graphics.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "graphics_window.h"
+#include "png_writer.h"
+#include "text_font.h"
+
+namespace {
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+constexpr int MaxColour = 15;
+constexpr int TextColumns = ScreenWidth / GlyphWidth;
+constexpr int TextRows = ScreenHeight / GlyphHeight;
+constexpr auto PresentInterval = std::chrono::milliseconds(30);
+constexpr auto PollInterval = std::chrono::milliseconds(10);
+
+using Clock = std::chrono::steady_clock;
+
+// The standard 16 colours of the EGA/VGA text and graphics palette.
+constexpr std::array<std::uint32_t, 16> StandardPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+struct Screen {
+  std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels{};
+  bool installed = false;     // GraphicsInit succeeded and GraphicsClose has not come
+  bool graphicsMode = false;  // showing graphics, not the text screen
+  int mode = ModeVgaHigh;     // remembered for the way back from text mode
+  int result = GraphicsOk;
+  std::string displayError;   // why the display named could not be opened
+  int colour = MaxColour;
+  int background = 0;
+  int cursorX = 0;
+  int cursorY = 0;
+  int textColumn = 0;
+  int textRow = 0;
+  int textColour = 7;
+  // The window's side.
+  bool drawnSinceShown = false;
+  Clock::time_point lastShown{};
+  Clock::time_point lastPolled{};
+  std::deque<int> keys;
+  bool windowClosed = false;
+};
+
+Screen& TheScreen() {
+  static Screen screen;
+  return screen;
+}
+
+bool DisplayNamed() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// What the window shows: colour 0 appears in the background colour.
+std::array<std::uint32_t, 16> ShownPalette() {
+  std::array<std::uint32_t, 16> palette = StandardPalette;
+  palette[0] = StandardPalette[static_cast<std::size_t>(TheScreen().background)];
+  return palette;
+}
+
+void ShowNow() {
+  Screen& s = TheScreen();
+  if (!WindowExists()) return;
+  const auto palette = ShownPalette();
+  WindowShow(s.pixels.data(), palette.data(), !s.graphicsMode);
+  s.drawnSinceShown = false;
+  s.lastShown = Clock::now();
+}
+
+// Drawing calls show their work now and then, never per pixel.
+void Drawn() {
+  Screen& s = TheScreen();
+  s.drawnSinceShown = true;
+  if (WindowExists() && Clock::now() - s.lastShown >= PresentInterval) ShowNow();
+}
+
+void PollWindow() {
+  Screen& s = TheScreen();
+  if (!WindowExists()) return;
+  s.lastPolled = Clock::now();
+  const WindowEvents events = WindowPoll(s.keys);
+  if (events.closed) {
+    WindowDestroy();
+    s.windowClosed = true;
+    s.keys.push_back(27);
+    return;
+  }
+  if (events.exposed || s.drawnSinceShown) ShowNow();
+}
+
+inline void SetPixel(int x, int y, int colour) {
+  TheScreen().pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] =
+      static_cast<std::uint8_t>(colour);
+}
+
+using Wide = __int128;
+
+Wide CeilDivide(Wide numerator, Wide divisor) {  // divisor > 0
+  Wide quotient = numerator / divisor;
+  if (numerator % divisor != 0 && numerator > 0) ++quotient;
+  return quotient;
+}
+
+// The pixels of a line walked along its major axis: step i (0..length) is at
+// major m0 + ms * i and minor n0 + ns * q(i), q(i) = floor((2 i d + L) / 2L),
+// with L the major and d the minor extent, so both ends are included. Only
+// the steps whose pixels lie on the screen are walked; they are found by exact
+// integer arithmetic, so a clipped line has the very pixels of the whole one.
+template <typename Plot>
+void WalkLine(std::int64_t m0, int ms, std::int64_t length, std::int64_t n0, int ns, std::int64_t d,
+              std::int64_t majorMax, std::int64_t minorMax, Plot plot) {
+  std::int64_t lo = 0;
+  std::int64_t hi = length;
+  if (ms > 0) {
+    lo = std::max(lo, -m0);
+    hi = std::min(hi, majorMax - m0);
+  } else {
+    lo = std::max(lo, m0 - majorMax);
+    hi = std::min(hi, m0);
+  }
+  if (lo > hi) return;
+  // The minor coordinate is on the screen while low <= q(i) <= high.
+  const std::int64_t low = ns > 0 ? -n0 : n0 - minorMax;
+  const std::int64_t high = ns > 0 ? minorMax - n0 : n0;
+  if (high < 0) return;
+  const Wide twoL = Wide(2) * length;
+  if (d == 0) {
+    if (low > 0) return;
+  } else {
+    const Wide twoD = Wide(2) * d;
+    if (low > 0) lo = static_cast<std::int64_t>(std::max<Wide>(lo, CeilDivide(twoL * low - length, twoD)));
+    hi = static_cast<std::int64_t>(std::min<Wide>(hi, CeilDivide(twoL * (Wide(high) + 1) - length, twoD) - 1));
+  }
+  if (lo > hi) return;
+  const Wide start = Wide(2) * lo * d + length;
+  std::int64_t q = static_cast<std::int64_t>(start / twoL);
+  std::int64_t r = static_cast<std::int64_t>(start % twoL);
+  const std::int64_t twoLength = 2 * length;
+  const std::int64_t twoMinor = 2 * d;
+  for (std::int64_t i = lo; i <= hi; ++i) {
+    plot(m0 + ms * i, n0 + ns * q);
+    r += twoMinor;
+    if (r >= twoLength) {
+      r -= twoLength;
+      ++q;
+    }
+  }
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, int colour) {
+  const std::int64_t dx = std::int64_t(x2) - x1;
+  const std::int64_t dy = std::int64_t(y2) - y1;
+  const std::int64_t adx = dx < 0 ? -dx : dx;
+  const std::int64_t ady = dy < 0 ? -dy : dy;
+  const int sx = dx < 0 ? -1 : 1;
+  const int sy = dy < 0 ? -1 : 1;
+  if (adx == 0 && ady == 0) {
+    if (x1 >= 0 && x1 < ScreenWidth && y1 >= 0 && y1 < ScreenHeight) SetPixel(x1, y1, colour);
+    return;
+  }
+  if (adx >= ady) {
+    WalkLine(x1, sx, adx, y1, sy, ady, ScreenWidth - 1, ScreenHeight - 1,
+             [colour](std::int64_t x, std::int64_t y) { SetPixel(int(x), int(y), colour); });
+  } else {
+    WalkLine(y1, sy, ady, x1, sx, adx, ScreenHeight - 1, ScreenWidth - 1,
+             [colour](std::int64_t y, std::int64_t x) { SetPixel(int(x), int(y), colour); });
+  }
+}
+
+void ClearScreen() {
+  Screen& s = TheScreen();
+  s.pixels.fill(0);
+  s.cursorX = 0;
+  s.cursorY = 0;
+  s.textColumn = 0;
+  s.textRow = 0;
+}
+
+// Puts the screen into its start-up state in graphics mode.
+void EnterGraphicsMode(int mode) {
+  Screen& s = TheScreen();
+  s.mode = mode;
+  s.graphicsMode = true;
+  s.colour = MaxColour;
+  s.background = 0;
+  ClearScreen();
+  s.drawnSinceShown = true;
+  ShowNow();
+}
+
+void ScrollTextUp() {
+  Screen& s = TheScreen();
+  const std::size_t rowBytes = std::size_t(ScreenWidth) * GlyphHeight;
+  std::memmove(s.pixels.data(), s.pixels.data() + rowBytes, s.pixels.size() - rowBytes);
+  std::memset(s.pixels.data() + s.pixels.size() - rowBytes, 0, rowBytes);
+}
+
+void NewTextLine() {
+  Screen& s = TheScreen();
+  s.textColumn = 0;
+  if (++s.textRow >= TextRows) {
+    ScrollTextUp();
+    s.textRow = TextRows - 1;
+  }
+}
+
+void DrawGlyph(unsigned char code) {
+  Screen& s = TheScreen();
+  const std::uint8_t* rows = TextGlyph(code);
+  const int left = s.textColumn * GlyphWidth;
+  const int top = s.textRow * GlyphHeight;
+  for (int row = 0; row < GlyphHeight; ++row) {
+    for (int column = 0; column < GlyphWidth; ++column) {
+      const bool ink = (rows[row] & (0x80 >> column)) != 0;
+      SetPixel(left + column, top + row, ink ? s.textColour : 0);
+    }
+  }
+}
+
+}  // namespace
+
+const char* AdapterLabel(GraphicsAdapter adapter) {
+  switch (adapter) {
+    case AdapterCga: return "CGA";
+    case AdapterEgaVga: return "EGA/VGA";
+    case AdapterHercules: return "Herc";
+    case AdapterAtt: return "AT&T";
+    case AdapterPc3270: return "PC 3270";
+    default: return "unknown adapter";
+  }
+}
+
+int GraphicsRegisterAdapter(GraphicsAdapter adapter) {
+  // The drivers are built in: registering one only checks that it is known.
+  const int code = adapter >= AdapterCga && adapter <= AdapterPc3270 ? GraphicsOk : GraphicsInvalidDriver;
+  TheScreen().result = code;
+  return code;
+}
+
+void GraphicsDetect(int& adapter, int& mode) {
+  adapter = AdapterEgaVga;
+  mode = ModeVgaHigh;
+  TheScreen().result = GraphicsOk;
+}
+
+void GraphicsInit(int adapter, int mode, std::string_view /*driverPath: drivers are built in*/) {
+  Screen& s = TheScreen();
+  if (adapter == AdapterDetect) GraphicsDetect(adapter, mode);
+  if (adapter < AdapterCga || adapter > AdapterPc3270) {
+    s.result = GraphicsInvalidDriver;
+    return;
+  }
+  if (adapter != AdapterEgaVga) {  // only the EGA/VGA screen exists here
+    s.result = GraphicsNotDetected;
+    return;
+  }
+  if (mode != ModeVgaHigh) {
+    s.result = GraphicsInvalidMode;
+    return;
+  }
+  s.keys.clear();
+  s.windowClosed = false;
+  if (DisplayNamed() && WindowSupported() && !WindowExists()) {
+    std::string error;
+    if (!WindowCreate(ScreenWidth, ScreenHeight, error)) {
+      s.displayError = error;
+      s.result = GraphicsNoDisplay;
+      return;
+    }
+    static bool closeAtExit = false;
+    if (!closeAtExit) {
+      std::atexit(WindowDestroy);
+      closeAtExit = true;
+    }
+  }
+  s.installed = true;
+  s.result = GraphicsOk;
+  EnterGraphicsMode(mode);
+  PollWindow();
+}
+
+int GraphicsResult() {
+  Screen& s = TheScreen();
+  const int code = s.result;
+  s.result = GraphicsOk;
+  return code;
+}
+
+std::string GraphicsErrorText(int code) {
+  switch (code) {
+    case GraphicsOk: return "No error";
+    case GraphicsNotInstalled: return "Graphics not initialized";
+    case GraphicsNotDetected: return "Graphics hardware not detected";
+    case GraphicsInvalidDriver: return "Invalid graphics driver";
+    case GraphicsNoDisplay: {
+      std::string text = "Cannot open the display";
+      const char* name = std::getenv("DISPLAY");
+      if (name == nullptr || *name == '\0') name = std::getenv("WAYLAND_DISPLAY");
+      if (name != nullptr && *name != '\0') text += std::string(" ") + name;
+      if (!TheScreen().displayError.empty()) text += " (" + TheScreen().displayError + ")";
+      return text;
+    }
+    case GraphicsInvalidMode: return "Invalid graphics mode for the adapter";
+    default: return "Graphics error " + std::to_string(code);
+  }
+}
+
+void GraphicsTextMode() {
+  Screen& s = TheScreen();
+  if (!s.installed) {
+    s.result = GraphicsNotInstalled;
+    return;
+  }
+  // The window stays where it is and shows the text screen as black.
+  s.graphicsMode = false;
+  ShowNow();
+}
+
+void GraphicsSetMode(int mode) {
+  Screen& s = TheScreen();
+  if (!s.installed) {
+    s.result = GraphicsNotInstalled;
+    return;
+  }
+  if (mode != ModeVgaHigh) {
+    s.result = GraphicsInvalidMode;
+    return;
+  }
+  EnterGraphicsMode(mode);
+}
+
+int GraphicsMode() { return TheScreen().mode; }
+
+void GraphicsClose() {
+  Screen& s = TheScreen();
+  WindowDestroy();
+  s.installed = false;
+  s.graphicsMode = false;
+  s.keys.clear();
+}
+
+bool GraphicsActive() {
+  const Screen& s = TheScreen();
+  return s.installed && s.graphicsMode;
+}
+
+int GraphicsMaxColour() { return MaxColour; }
+
+void GraphicsSetBackground(int colour) {
+  if (colour < 0 || colour > MaxColour) return;
+  TheScreen().background = colour;
+  Drawn();
+}
+
+int GraphicsBackground() { return TheScreen().background; }
+int GraphicsMaxX() { return ScreenWidth - 1; }
+int GraphicsMaxY() { return ScreenHeight - 1; }
+
+void GraphicsSetColour(int colour) { TheScreen().colour = colour & MaxColour; }
+int GraphicsColour() { return TheScreen().colour; }
+
+void GraphicsMoveTo(int x, int y) {
+  TheScreen().cursorX = x;
+  TheScreen().cursorY = y;
+}
+
+void GraphicsLineTo(int x, int y) {
+  Screen& s = TheScreen();
+  GraphicsLine(s.cursorX, s.cursorY, x, y);
+}
+
+void GraphicsLine(int x1, int y1, int x2, int y2) {
+  Screen& s = TheScreen();
+  DrawLine(x1, y1, x2, y2, s.colour);
+  s.cursorX = x2;
+  s.cursorY = y2;
+  Drawn();
+}
+
+void GraphicsPutPixel(int x, int y, int colour) {
+  if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
+  SetPixel(x, y, colour & MaxColour);
+  Drawn();
+}
+
+int GraphicsGetPixel(int x, int y) {
+  if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
+  return TheScreen().pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)];
+}
+
+void GraphicsSetTextColour(int colour) { TheScreen().textColour = colour & MaxColour; }
+
+void GraphicsOutText(std::string_view text) {
+  Screen& s = TheScreen();
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    switch (code) {
+      case '\n': NewTextLine(); break;
+      case '\r': s.textColumn = 0; break;
+      case '\b':
+        if (s.textColumn > 0) --s.textColumn;
+        break;
+      case '\t':
+        s.textColumn = (s.textColumn / 8 + 1) * 8;
+        if (s.textColumn >= TextColumns) NewTextLine();
+        break;
+      case 7: break;  // the bell sounds on the console only
+      default:
+        DrawGlyph(code);
+        if (++s.textColumn >= TextColumns) NewTextLine();
+        break;
+    }
+  }
+  Drawn();
+}
+
+const std::uint8_t* GraphicsPixels() { return TheScreen().pixels.data(); }
+int GraphicsWidth() { return ScreenWidth; }
+int GraphicsHeight() { return ScreenHeight; }
+
+std::uint32_t PaletteColour(int colour) { return StandardPalette[static_cast<std::size_t>(colour & MaxColour)]; }
+
+void GraphicsPumpEvents() { PollWindow(); }
+
+bool GraphicsWindowOpen() { return WindowExists(); }
+
+bool GraphicsKeyWaiting() {
+  Screen& s = TheScreen();
+  // Key tests come once per plot instruction: look at the window now and then.
+  if (s.keys.empty() && WindowExists() && Clock::now() - s.lastPolled >= PollInterval) PollWindow();
+  return !s.keys.empty();
+}
+
+int GraphicsReadKey() {
+  Screen& s = TheScreen();
+  if (s.keys.empty()) PollWindow();
+  if (s.keys.empty()) return -1;
+  const int key = s.keys.front();
+  s.keys.pop_front();
+  return key;
+}
+
+bool GraphicsWindowClosed() { return TheScreen().windowClosed; }
+
+bool GraphicsSavePng(const std::string& path) {
+  const auto palette = ShownPalette();
+  const std::vector<std::uint32_t> colours(palette.begin(), palette.end());
+  return WriteFileBytes(path, EncodeIndexedPng(GraphicsPixels(), ScreenWidth, ScreenHeight, colours));
+}
