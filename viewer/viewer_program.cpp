@@ -1,0 +1,78 @@
+#include "viewer_program.h"
+
+#include <cstdlib>
+
+#include "../platform/console.h"
+#include "../platform/files.h"
+#include "../platform/graphics.h"
+#include "input_reader.h"
+#include "interpreter.h"
+#include "plotter_state.h"
+#include "program_hooks.h"
+#include "screen_sink.h"
+
+// The viewer shows one file on the screen: no pass-through, VS unknown, a
+// key stops the plot, every pen-up move is shown.
+InterpreterVariant Variant = {
+    .passThrough = false,
+    .passThroughNeedsDialogOff = false,
+    .knowsVelocity = false,
+    .stopOnKey = true,
+    .alwaysSendPenUpMove = true,
+    .circleMoveOnlyInside = true,
+};
+bool DialogActive = false;
+HpglOutputChoice HpglOutput;
+
+std::string CompleteViewerSpec(const std::string& spec) {
+  return spec.find('.') == std::string::npos ? spec + ".PLT" : spec;
+}
+
+namespace {
+
+void PrintUsage() {
+  ConsoleWriteLine("Mirtan -- Version 1.0a -- shows a HP-GL plot on the screen");
+  ConsoleWriteLine();
+  ConsoleWriteLine("Usage: Mirtan <filespec>");
+  ConsoleWriteLine("       where <filespec> contains a HP-GL image.");
+  ConsoleWriteLine("       File type of .PLT is assumed");
+}
+
+[[noreturn]] void GraphicsStartFailed(const char* label, int code) {
+  ConsoleWriteLine(std::string(label) + ": " + GraphicsErrorText(code));
+  std::exit(1);
+}
+
+void StartViewerGraphics() {
+  ConsoleRouteToGraphics(true);
+  for (GraphicsAdapter adapter : {AdapterCga, AdapterEgaVga, AdapterHercules, AdapterAtt, AdapterPc3270})
+    if (int code = GraphicsRegisterAdapter(adapter); code < 0) GraphicsStartFailed(AdapterLabel(adapter), code);
+  int adapter = AdapterDetect, mode = 0;
+  GraphicsDetect(adapter, mode);
+  GraphicsInit(adapter, mode, "");
+  if (int code = GraphicsResult(); code != GraphicsOk) GraphicsStartFailed("Graph initialization error", code);
+  SetUpViewerScreen();
+}
+
+}  // namespace
+
+int RunViewer(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage();
+    return 0;
+  }
+  static ByteFile plot;
+  if (!OpenByteFile(plot, CompleteViewerSpec(argv[1]))) {
+    ConsoleWriteLine("Error opening file");
+    return 0;
+  }
+  SetInputFile(&plot);
+  StartReading();
+  ResetPlotterState();
+  StartViewerGraphics();
+  InterpretFile();
+  CloseByteFile(plot);
+  if (!ConsoleKeyPressed()) ConsoleReadKey();
+  GraphicsClose();
+  return 0;
+}
