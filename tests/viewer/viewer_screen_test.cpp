@@ -10,6 +10,7 @@
 #include "input_reader.h"
 #include "interpreter.h"
 #include "plotter_state.h"
+#include "program_hooks.h"
 #include "screen_sink.h"
 #include "viewer_program.h"
 
@@ -31,6 +32,8 @@ class ViewerScreen : public ::testing::Test {
   static void TearDownTestSuite() { GraphicsClose(); }
 
   void SetUp() override {
+    // Standard input of a test run may be at its end, which counts as a key.
+    Variant.stopOnKey = false;
     GraphicsSetMode(GraphicsMode());  // a clear screen
     GraphicsSetColour(GraphicsMaxColour());
     SetUpViewerScreen();
