@@ -39,7 +39,7 @@ struct Screen {
   bool graphicsMode = false;  // showing graphics, not the text screen
   int mode = ModeVgaHigh;     // remembered for the way back from text mode
   int result = GraphicsOk;
-  std::string displayError;   // why the display named could not be opened
+  std::string displayError;   // the message when the display named could not be opened
   int colour = MaxColour;
   int background = 0;
   int cursorX = 0;
@@ -278,7 +278,11 @@ void GraphicsInit(int adapter, int mode, std::string_view /*driverPath: drivers 
   if (DisplayNamed() && WindowSupported() && !WindowExists()) {
     std::string error;
     if (!WindowCreate(ScreenWidth, ScreenHeight, error)) {
-      s.displayError = error;
+      s.displayError = "Cannot open the display";
+      const char* name = std::getenv("DISPLAY");
+      if (name == nullptr || *name == '\0') name = std::getenv("WAYLAND_DISPLAY");
+      if (name != nullptr && *name != '\0') s.displayError += std::string(" ") + name;
+      if (!error.empty()) s.displayError += " (" + error + ")";
       s.result = GraphicsNoDisplay;
       return;
     }
@@ -307,14 +311,8 @@ std::string GraphicsErrorText(int code) {
     case GraphicsNotInstalled: return "Graphics not initialized";
     case GraphicsNotDetected: return "Graphics hardware not detected";
     case GraphicsInvalidDriver: return "Invalid graphics driver";
-    case GraphicsNoDisplay: {
-      std::string text = "Cannot open the display";
-      const char* name = std::getenv("DISPLAY");
-      if (name == nullptr || *name == '\0') name = std::getenv("WAYLAND_DISPLAY");
-      if (name != nullptr && *name != '\0') text += std::string(" ") + name;
-      if (!TheScreen().displayError.empty()) text += " (" + TheScreen().displayError + ")";
-      return text;
-    }
+    case GraphicsNoDisplay:
+      return TheScreen().displayError.empty() ? "Cannot open the display" : TheScreen().displayError;
     case GraphicsInvalidMode: return "Invalid graphics mode for the adapter";
     default: return "Graphics error " + std::to_string(code);
   }

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -57,6 +58,15 @@ bool WindowCreate(int width, int height, std::string& error) {
   if (w.window != nullptr) return true;
   // Ctrl-C must still end the program as usual.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Use the window system that was named, so that a display that cannot be
+  // opened is reported instead of another video driver being tried.
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool haveX = x != nullptr && *x != '\0';
+  const bool haveWayland = wayland != nullptr && *wayland != '\0';
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && haveX != haveWayland) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, haveX ? "x11" : "wayland");
+  }
   if (!w.videoStarted) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
