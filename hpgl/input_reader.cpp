@@ -40,24 +40,58 @@ void SkipToParameter() {
   Reader.currentChar = c;
 }
 
+namespace {
+
+// Exact powers of ten: an exact integer mantissa divided by one of them is
+// the correctly rounded value of the decimal text.
+constexpr double PowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+}  // namespace
+
 double ReadNumber() {
   int length = 0;
   bool tooLong = false;
+  // The common forms (digits with at most one point, up to 15 digits) are
+  // converted on the way; everything else goes through NumberValue.
+  unsigned long long mantissa = 0;
+  int digits = 0, fractionDigits = 0, points = 0;
   auto append = [&](unsigned char c) {
     if (length < NumberTextSize)
       NumberText[length++] = c;
     else
       tooLong = true;
+    if (c == '.') {
+      ++points;
+    } else {
+      if (digits < 18) mantissa = mantissa * 10 + (c - '0');  // no overflow
+      ++digits;
+      fractionDigits += points;
+    }
   };
-  if (Reader.previousChar == '+' || Reader.previousChar == '-') append(Reader.previousChar);
+  bool negative = false;
+  if (Reader.previousChar == '+' || Reader.previousChar == '-') {
+    negative = Reader.previousChar == '-';
+    NumberText[length++] = Reader.previousChar;
+  }
   unsigned char c = Reader.currentChar;
   if (IsNumberChar(c)) {
     append(c);
+    // Inside a block the digits are taken straight from the buffer; the
+    // block's last byte goes through NextChar, which reads the next block.
+    int position = Reader.position;
     for (;;) {
-      c = NextChar();
+      if (position + 1 < Reader.count && !Reader.exhausted) {
+        c = Reader.buffer[position++];
+      } else {
+        Reader.position = position;
+        c = NextChar();
+        position = Reader.position;
+      }
       if (!IsNumberChar(c)) break;
       append(c);
     }
+    Reader.position = position;
   }
   Reader.currentChar = UpperCase(c);
   NumberTextLength = length;
@@ -66,6 +100,10 @@ double ReadNumber() {
     // malformed at the first position that did not fit.
     ConsoleWriteLine("Error code : " + std::to_string(NumberTextSize + 1));
     return 0;
+  }
+  if (points <= 1 && digits > 0 && digits <= 15) {
+    double value = static_cast<double>(mantissa) / PowersOfTen[fractionDigits];
+    return negative ? -value : value;
   }
   return NumberValue(NumberText, length);
 }

@@ -145,7 +145,8 @@ void DrawSegment(double x1, double y1, double x2, double y2) {
   const double slack = 1e-9 * (X + Y + 1);
   auto pull = [slack](double& v, double limit) {
     if (v > limit + slack || v < -limit - slack) return false;
-    v = std::fmin(std::fmax(v, -limit), limit);
+    if (v > limit) v = limit;
+    if (v < -limit) v = -limit;
     return true;
   };
   if (!(pull(x1, X) && pull(y1, Y) && pull(x2, X) && pull(y2, Y))) return;
