@@ -281,11 +281,14 @@ std::string WritePicture(const std::vector<HandPage>& pages) {
 }
 
 // Three pages: the single stroke far from the plotter's origin that a page
-// with PD1000,2000 gives; a box with a cross, dots and three pen widths,
-// the first strokes with the header's pen; a page of short dashes and
-// zero-length dots as dotted lines and labels give.
+// with PD1000,2000 gives, and a line and a dot with a pen thinner than a
+// pixel; a box with a cross, dots and three pen widths, the first strokes
+// with the header's pen; a page of short dashes and zero-length dots as
+// dotted lines and labels give.
 std::vector<HandPage> SamplePages() {
-  HandPage single{{-0.150, 5.150, 23.175, 25.825}, {{0.3, {{0.000, 25.750, 5.000, 23.250}}}}};
+  HandPage single{{-0.150, 5.150, 23.175, 25.825},
+                  {{0.3, {{0.000, 25.750, 5.000, 23.250}}},
+                   {0.05, {{0.000, 23.500, 4.000, 24.000}, {4.500, 25.500, 4.500, 25.500}}}}};
   HandPage box{{-0.300, 10.300, -0.150, 5.150},
                {{-1, {{0, 0, 10, 0}, {10, 0, 10, 5}}},
                 {1.0, {{10, 5, 0, 5}, {0, 5, 0, 0}, {0, 0, 10, 5}}},
@@ -300,7 +303,7 @@ std::vector<HandPage> SamplePages() {
   return {single, box, dashes};
 }
 
-class MetafontOutput : public testing::TestWithParam<Resolution> {
+class MetafontTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!MetafontAvailable()) GTEST_SKIP() << "METAFONT (mf-nowin) is not installed";
@@ -308,6 +311,26 @@ class MetafontOutput : public testing::TestWithParam<Resolution> {
   }
   ScratchDirectory scratch_;
 };
+
+class MetafontOutput : public MetafontTest, public testing::WithParamInterface<Resolution> {};
+
+// A full-size plot, 26.5 cm by 19.75 cm with its margins, has more than
+// 4096 pixels a side at 600 dpi, which METAFONT cannot draw: the first
+// error says so. At 300 dpi the same page prints.
+TEST_F(MetafontTest, PageTooLargeForTheResolutionIsNamedFirst) {
+  const std::string text = WritePicture({{{-0.750, 25.750, -0.575, 19.175}, {{0.5, {{0, 0, 25, 18.6}}}}}});
+  WriteWholeFile(scratch_.path() / "pic.MF", text);
+  const MetafontRun large = RunMetafont(scratch_.path(), "pic.MF", kResolutions[0]);
+  ASSERT_FALSE(large.errors.empty());
+  EXPECT_EQ(large.errors.front(), "! Page 1 (character 65) is 4096 pixels or more at this resolution.");
+
+  MfPicture picture;
+  std::string error;
+  ASSERT_TRUE(ParseMfPicture(text, picture, error)) << error;
+  const MetafontRun fits = RunMetafont(scratch_.path(), "pic.MF", kResolutions[1]);
+  ExpectCleanRun(fits);
+  ExpectPicturePrinted(picture, fits, kResolutions[1]);
+}
 
 TEST_P(MetafontOutput, HandWrittenPagesPrintTheirStrokes) {
   const std::string text = WritePicture(SamplePages());
