@@ -1,0 +1,159 @@
+#include "job_dialog.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "../platform/console.h"
+#include "../platform/format.h"
+#include "../platform/graphics.h"
+#include "input_reader.h"
+#include "interpreter.h"
+#include "plotter_state.h"
+#include "preview.h"
+#include "program_hooks.h"
+#include "run_log.h"
+#include "transform.h"
+
+JobTable Job;
+bool PreviewRequested = false;
+bool DialogActive = false;
+
+std::int8_t JobCountFromAnswer(long answer) {
+  // Only the low byte of the answer counts, as a signed 8-bit number.
+  const auto low = static_cast<std::uint8_t>(static_cast<unsigned long>(answer) & 0xFFu);
+  std::int8_t count = static_cast<std::int8_t>(low);
+  if (count > MaxJobFiles) count = MaxJobFiles;
+  return count;
+}
+
+std::string CompleteFileSpec(const std::string& typed, int maxLength) {
+  std::string spec = typed.substr(0, static_cast<std::size_t>(maxLength));
+  if (spec.find('.') == std::string::npos) spec += ".PLT";
+  return spec.substr(0, static_cast<std::size_t>(maxLength));
+}
+
+bool IsYes(const std::string& answer) { return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y'); }
+
+namespace {
+
+bool AskYesNo(const std::string& question) {
+  ConsoleWrite(question);
+  return IsYes(ConsoleReadLine());
+}
+
+void OpenJobFile(DialogVariant variant, RunLog* log, int number) {
+  JobFile& entry = Job.files[number - 1];
+  const int maxLength = variant == DialogVariant::Converter ? ConverterFileSpecLength : FileSpecLength;
+  for (;;) {
+    ConsoleWrite("FileSpec #" + FormatInteger(number) + "? (.PLT) ");
+    const std::string spec = CompleteFileSpec(ConsoleReadLine(), maxLength);
+    if (IsOpen(entry.file)) CloseByteFile(entry.file);
+    if (OpenByteFile(entry.file, spec)) {
+      if (variant != DialogVariant::Converter && log != nullptr) WriteLogLine(*log, spec);
+      entry.scale = 1.0;
+      entry.rotation = 0;
+      entry.originX = 0;
+      entry.originY = 0;
+      entry.name = spec;
+      return;
+    }
+    if (variant == DialogVariant::Converter) {
+      // The converter gives up: its output so far stays as it is.
+      ConsoleWriteLine("Error opening file");
+      std::exit(0);
+    }
+    ConsoleBell();
+    ConsoleWriteLine("Error opening file");
+  }
+}
+
+void ShowPlacement(int number) {
+  const JobFile& entry = Job.files[number - 1];
+  ConsoleWriteLine();
+  ConsoleWriteLine("For FileSpec #" + FormatInteger(number) + ":");
+  ConsoleWriteLine("Scaling factor = " + FormatReal(entry.scale * 100, 6, 1) + "%");
+  ConsoleWriteLine("Angle of rotation = " + FormatReal(entry.rotation, 6, 3) + " degrees");
+  ConsoleWriteLine("Position of origin = (" + FormatReal(entry.originX, 5, 2) + "," +
+                   FormatReal(entry.originY, 5, 2) + ") cm");
+}
+
+void ChangePlacement(DialogVariant variant, int number) {
+  JobFile& entry = Job.files[number - 1];
+  ConsoleWrite(variant == DialogVariant::Converter ? "Percentage of full-size?  " : "Percentage of full-size? ");
+  entry.scale = ConsoleReadReal() * 0.01;
+  ConsoleWrite("Angle of rotation in degrees? (CCW) ");
+  entry.rotation = ConsoleReadReal();
+  ConsoleWrite("Position of origin in cm? (X<sp>Y) ");
+  const std::vector<double> origin = ConsoleReadReals(2);
+  entry.originX = origin.size() > 0 ? origin[0] : 0;
+  entry.originY = origin.size() > 1 ? origin[1] : 0;
+}
+
+// Every file afresh, drawn by the program's sink through the screen branch.
+void DrawPreview() {
+  EnterPreviewScreen();
+  for (int i = 1; i <= Job.count; ++i) {
+    SetPageTransform(i);
+    SetInputFile(&Job.files[i - 1].file);
+    ResetPlotterState();
+    InterpretFile();
+  }
+  ConsoleReadLine();  // the user looks, then presses Enter
+}
+
+}  // namespace
+
+void AskJobFiles(DialogVariant variant, RunLog* log) {
+  ConsoleWriteLine();
+  ConsoleWriteLine("How many HP-GL filespec(s) do you want on one page?");
+  ConsoleWrite("(Up to " + FormatInteger(MaxJobFiles) + ") -- (Enter <0> to stop): ");
+  Job.count = JobCountFromAnswer(ConsoleReadInteger());
+  if (Job.count > 0 && variant != DialogVariant::Converter && log != nullptr)
+    WriteLogLine(*log, FormatInteger(Job.count, 4) + " files on one page.");
+  for (int i = 1; i <= Job.count; ++i) OpenJobFile(variant, log, i);
+}
+
+void ReviewJob(DialogVariant variant, void (*afterPreviewQuestion)()) {
+  const bool withPreview = variant != DialogVariant::LaserJetNoPreview;
+  for (;;) {
+    if (withPreview) GraphicsTextMode();
+    bool changed = false;
+    for (int i = 1; i <= Job.count; ++i) {
+      ShowPlacement(i);
+      if (AskYesNo("Do you want to change any of these? (Y/N) ")) {
+        changed = true;
+        ChangePlacement(variant, i);
+      }
+    }
+    if (!withPreview) {
+      PreviewRequested = false;
+      if (!changed) return;
+      continue;
+    }
+    ConsoleWriteLine();
+    PreviewRequested = AskYesNo("Do you want a preview? (Y/N) ");
+    if (variant == DialogVariant::Converter) {
+      if (afterPreviewQuestion != nullptr) afterPreviewQuestion();
+    } else if (PreviewRequested) {
+      DrawPreview();
+    }
+    if (!PreviewRequested) return;  // the round began in text mode
+  }
+}
+
+void SetPageTransform(int fileNumber) {
+  const JobFile& entry = Job.files[fileNumber - 1];
+  Transform3 scale, rotation, translation, rotated;
+  SetLinear(scale, entry.scale, entry.scale, 0, 0);
+  const double theta = entry.rotation * (-3.141593) / 180;
+  SetRotation(rotation, std::cos(theta), std::sin(theta));
+  SetTranslation(translation, -400 * entry.originX, -400 * entry.originY);
+  MultiplyTransforms(rotation, scale, rotated);
+  MultiplyTransforms(translation, rotated, PageTransform);
+}
+
+void CloseJobFiles() {
+  for (JobFile& entry : Job.files)
+    if (IsOpen(entry.file)) CloseByteFile(entry.file);
+}

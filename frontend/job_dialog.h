@@ -1,0 +1,61 @@
+// The job dialog of the composing programs: how many plot files go on one
+// page, which files, and where each one is placed (scale, rotation, origin).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "../platform/files.h"
+
+struct RunLog;
+
+constexpr int MaxJobFiles = 4;
+
+struct JobFile {
+  ByteFile file;      // read from its start by every interpretation
+  double scale;       // fraction of full size, 1.0 is 100 %
+  double rotation;    // degrees, counter-clockwise
+  double originX;     // position of the plot's origin on the page, cm
+  double originY;
+  std::string name;   // the file spec as completed by the dialog
+};
+
+struct JobTable {
+  std::int8_t count;  // 1 .. MaxJobFiles, or 0 or less when there is no job
+  JobFile files[MaxJobFiles];  // file number i is files[i - 1]
+};
+
+extern JobTable Job;
+// The answer to the preview question of the latest review round.
+extern bool PreviewRequested;
+// DialogActive (declared with the interpreter hooks) is defined here too.
+
+// Who runs the dialog. The printing programs (and the LaserJet programs with
+// their preview switch) preview inside the review; the LaserJet programs
+// without the switch never ask for a preview and repeat the review while
+// something was changed; the converter runs its own pass after every
+// preview question.
+enum class DialogVariant {
+  Printing,
+  LaserJetPreview = Printing,
+  LaserJetNoPreview,
+  Converter,
+};
+
+// Longest file spec the dialog keeps.
+constexpr int FileSpecLength = 255;
+constexpr int ConverterFileSpecLength = 64;
+
+// Asks for the count and the files and opens them. The printing programs
+// log the count and the names (log may be null for the converter).
+void AskJobFiles(DialogVariant variant, RunLog* log);
+// The review-and-change rounds with the optional preview. The converter
+// passes its own pass, which runs after every preview question.
+void ReviewJob(DialogVariant variant, void (*afterPreviewQuestion)() = nullptr);
+// Builds PageTransform for file number fileNumber (1-based) of the job.
+void SetPageTransform(int fileNumber);
+void CloseJobFiles();
+
+// The pieces of the dialog that need no console, kept apart for tests.
+std::int8_t JobCountFromAnswer(long answer);
+std::string CompleteFileSpec(const std::string& typed, int maxLength);
+bool IsYes(const std::string& answer);

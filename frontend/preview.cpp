@@ -1,0 +1,106 @@
+#include "preview.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "../platform/console.h"
+#include "../platform/graphics.h"
+#include "job_dialog.h"
+#include "numbers.h"
+#include "plotter_state.h"
+#include "program_hooks.h"
+#include "transform.h"
+
+PreviewScaleFactors PreviewScale{1, -1};
+int PreviewMaxX = 0, PreviewMaxY = 0;
+
+namespace {
+
+int PreviewDriver = AdapterDetect;
+int PreviewMode = 0;
+int LastGraphicsError = GraphicsOk;
+
+// The page point of a centred-frame point of the current file.
+void PagePoint(double x, double y, double& pageX, double& pageY) {
+  ApplyTransform(x + Plotter.windowCentreX, y + Plotter.windowCentreY, PageTransform, pageX, pageY);
+}
+
+}  // namespace
+
+void GraphicsFailure(const char* label) {
+  ConsoleWriteLine(std::string(label) + ": " + GraphicsErrorText(LastGraphicsError));
+  std::exit(1);
+}
+
+void RegisterAdapters() {
+  for (GraphicsAdapter adapter : {AdapterCga, AdapterEgaVga, AdapterHercules, AdapterAtt, AdapterPc3270}) {
+    const int code = GraphicsRegisterAdapter(adapter);
+    if (code < 0) {
+      LastGraphicsError = code;
+      GraphicsFailure(AdapterLabel(adapter));
+    }
+  }
+}
+
+void StartGraphics() {
+  PreviewDriver = AdapterDetect;
+  GraphicsDetect(PreviewDriver, PreviewMode);
+  GraphicsInit(PreviewDriver, PreviewMode, "");
+  const int code = GraphicsResult();
+  if (code != GraphicsOk) {
+    LastGraphicsError = code;
+    GraphicsFailure("Graph initialization error");
+  }
+  GraphicsSetBackground(0);
+  PreviewMaxX = GraphicsMaxX();
+  PreviewMaxY = GraphicsMaxY();
+  PreviewScale = {PreviewMaxX / 10300.0, -PreviewMaxY / 7650.0};
+}
+
+void EnterPreviewScreen() { GraphicsSetMode(PreviewMode); }
+
+void PreviewPixel(double pageX, double pageY, int& column, int& row) {
+  // Truncation toward zero; far-off points are held at the 16-bit limits
+  // and clipped by the graphics service.
+  column = ClampToInt16(pageX * PreviewScale.x);
+  row = ClampToInt16(PreviewMaxY + pageY * PreviewScale.y);
+}
+
+void PreviewSink(double x, double y, int kind) {
+  if (!PreviewRequested) return;
+  double pageX, pageY;
+  int column, row;
+  PagePoint(x, y, pageX, pageY);
+  PreviewPixel(pageX, pageY, column, row);
+  switch (kind) {
+    case SinkMove:
+      GraphicsMoveTo(column, row);
+      break;
+    case SinkDraw: {
+      // From the pen position, not the graphics cursor: after a dot and at
+      // the start of a page the two differ.
+      double fromX, fromY;
+      int fromColumn, fromRow;
+      PagePoint(Plotter.penX, Plotter.penY, fromX, fromY);
+      PreviewPixel(fromX, fromY, fromColumn, fromRow);
+      GraphicsLine(fromColumn, fromRow, column, row);
+      break;
+    }
+    case SinkPoint:
+      GraphicsPutPixel(column, row, Plotter.penNumber);
+      break;
+  }
+}
+
+int PreviewPenColour(int pen, int maxColour, int background) {
+  if (pen <= 0 || maxColour <= 0) return pen;
+  int colour = pen % maxColour;
+  if (colour == background) colour = maxColour;
+  return maxColour + 1 - colour;
+}
+
+void PreviewColour() {
+  Plotter.penNumber =
+      static_cast<std::int16_t>(PreviewPenColour(Plotter.penNumber, GraphicsMaxColour(), GraphicsBackground()));
+  GraphicsSetColour(Plotter.penNumber);
+}

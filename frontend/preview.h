@@ -1,0 +1,33 @@
+// Graphics start-up of the composing programs and the screen preview of the
+// composed page: the page area 0..10300 by 0..7650 plotter units is stretched
+// over the whole screen.
+#pragma once
+
+struct PreviewScaleFactors {
+  double x;  // MaxX / 10300
+  double y;  // -MaxY / 7650
+};
+extern PreviewScaleFactors PreviewScale;
+extern int PreviewMaxX, PreviewMaxY;
+
+// Registers the built-in adapters, once at program start.
+void RegisterAdapters();
+// Enters graphics mode for a job's dialog and computes PreviewScale.
+void StartGraphics();
+// Back into the graphics mode chosen by StartGraphics, for a preview.
+void EnterPreviewScreen();
+// "label: message" on the console, exit code 1.
+[[noreturn]] void GraphicsFailure(const char* label);
+
+// The screen pixel of a page point (plotter units after the PageTransform).
+void PreviewPixel(double pageX, double pageY, int& column, int& row);
+// The screen branch of a line sink: (x, y) as the interpreter sends it, in
+// the centred frame. Made absolute and placed with the PageTransform here;
+// draws only while PreviewRequested is set.
+void PreviewSink(double x, double y, int kind);
+
+// The screen colour of pen p on a screen with highest colour maxColour.
+int PreviewPenColour(int pen, int maxColour, int background);
+// Part of SelectPen while a preview is drawn: penNumber becomes the pen's
+// screen colour, which is then the drawing colour.
+void PreviewColour();

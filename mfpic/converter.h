@@ -1,0 +1,49 @@
+// Zenkett, the METAFONT converter: every accepted page becomes one METAFONT
+// character of MFPIC line commands. The page is turned a quarter turn
+// clockwise: page y becomes the character's x, and page x, counted back from
+// the far edge at 10300 plotter units, becomes its y; both in cm.
+#pragma once
+#include <string>
+
+#include "../platform/files.h"
+
+constexpr int MfPenCount = 8;
+constexpr int MfNameLength = 64;
+
+// The extent of a page's drawing in METAFONT coordinates (cm).
+struct MfExtent {
+  double xneg, xpos, yneg, ypos;
+};
+
+struct MetafontOutput {
+  std::string name;   // as typed, ".MF" appended when it has no point
+  TextFile file;      // open for the whole run
+  double penWidths[MfPenCount];  // points, pens 1 to 8
+  MfExtent extent;
+};
+extern MetafontOutput Metafont;
+
+// METAFONT coordinates of a page point in plotter units.
+inline double MetafontX(double /*pageX*/, double pageY) { return pageY / 400; }
+inline double MetafontY(double pageX, double /*pageY*/) { return (10300 - pageX) / 400; }
+
+// The texts of the METAFONT file.
+std::string CompleteMfName(const std::string& typed);
+std::string LogNameFor(const std::string& mfName);
+std::string LineCommand(double a1, double b1, double a2, double b2);
+std::string BoundsLine(const MfExtent& extent);
+std::string PenWidthLine(double points);
+void StartExtent(MfExtent& extent);   // empty: nothing drawn yet
+void WidenExtent(MfExtent& extent, double a, double b);
+void AddMargins(MfExtent& extent);    // 3 % of the size on every side
+
+// The converter's own pass over all files of the page, after every preview
+// question: on the screen when a preview was asked for, else in text mode
+// to measure the page.
+void ReprocessJob();
+// Writes the accepted page as one character; asks the pen widths.
+struct RunLog;
+void WriteMfPage(RunLog& log);
+
+// The whole program; returns the exit code.
+int RunZenkett();

@@ -1,0 +1,4 @@
+// Zenkett: converts HP-GL plots into METAFONT characters for the MFPIC macros.
+#include "converter.h"
+
+int main() { return RunZenkett(); }

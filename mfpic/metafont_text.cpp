@@ -1,0 +1,48 @@
+// The lines of the METAFONT file and the page extent.
+#include <algorithm>
+
+#include "../platform/format.h"
+#include "converter.h"
+
+std::string CompleteMfName(const std::string& typed) {
+  std::string name = typed.substr(0, MfNameLength);
+  if (name.find('.') == std::string::npos) name += ".MF";
+  return name.substr(0, MfNameLength);
+}
+
+std::string LogNameFor(const std::string& mfName) {
+  const std::size_t point = mfName.find('.');
+  // A name cut before its ".MF" has no point; its log gets one of its own.
+  if (point == std::string::npos) return mfName + ".LOG";
+  return mfName.substr(0, point + 1) + "LOG";
+}
+
+std::string LineCommand(double a1, double b1, double a2, double b2) {
+  return "line((" + FormatReal(a1, 6, 3) + "," + FormatReal(b1, 6, 3) + "),(" + FormatReal(a2, 6, 3) + "," +
+         FormatReal(b2, 6, 3) + "));";
+}
+
+std::string BoundsLine(const MfExtent& e) {
+  return "xscale:=28.45; yscale:=28.45; bounds(" + FormatReal(e.xneg, 7, 3) + "," + FormatReal(e.xpos, 7, 3) + "," +
+         FormatReal(e.yneg, 7, 3) + "," + FormatReal(e.ypos, 7, 3) + ");";
+}
+
+std::string PenWidthLine(double points) { return "interim penwd:=" + FormatReal(points, 6, 3) + "pt;"; }
+
+void StartExtent(MfExtent& extent) { extent = {1E20, 0, 1E20, 0}; }
+
+void WidenExtent(MfExtent& extent, double a, double b) {
+  extent.xneg = std::min(extent.xneg, a);
+  extent.xpos = std::max(extent.xpos, a);
+  extent.yneg = std::min(extent.yneg, b);
+  extent.ypos = std::max(extent.ypos, b);
+}
+
+void AddMargins(MfExtent& extent) {
+  const double mx = 0.03 * (extent.xpos - extent.xneg);
+  const double my = 0.03 * (extent.ypos - extent.yneg);
+  extent.xpos += mx;
+  extent.xneg -= mx;
+  extent.ypos += my;
+  extent.yneg -= my;
+}

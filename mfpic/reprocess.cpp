@@ -1,0 +1,29 @@
+// The converter's pass over the page after every preview question. Each
+// file starts from a reset plotter state here, unlike the output pass.
+#include "../platform/console.h"
+#include "../platform/format.h"
+#include "converter.h"
+#include "input_reader.h"
+#include "interpreter.h"
+#include "job_dialog.h"
+#include "plotter_state.h"
+#include "preview.h"
+
+void ReprocessJob() {
+  if (PreviewRequested)
+    EnterPreviewScreen();
+  else
+    ConsoleWrite("Reprocessing file(s)...");
+  StartExtent(Metafont.extent);
+  for (int i = 1; i <= Job.count; ++i) {
+    if (!PreviewRequested) ConsoleWrite(FormatInteger(i) + "...");
+    SetPageTransform(i);
+    SetInputFile(&Job.files[i - 1].file);
+    ResetPlotterState();
+    InterpretFile();
+  }
+  if (PreviewRequested)
+    ConsoleReadLine();  // the user looks, then presses Enter
+  else
+    ConsoleWriteLine("end.");
+}
