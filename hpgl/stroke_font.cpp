@@ -8,10 +8,10 @@
 // by its own glyphs (* marks a non-spacing accent, drawn over the previous
 // character after a backspace; the cedilla hangs below it):
 //   set 1, German:            £  §  Ä  Ö  Ü  ß  ´* `* ä  ö  ü  ¨*
-//   set 2, French:            £  ´* à  ç  é  ^* ¸* `* ¨* °* ~* œ
+//   set 2, French:            £  ´* à  ç  é  ^* ¸* `* ¨* ˚* ~* œ
 //   set 3, Spanish:           ç  §  ¡  Ñ  ¿  °  ´* ñ  ¨* `* ^* ~*
-//   set 4, Danish/Norwegian:  æ  ´* Æ  Ø  Å  ^* ¨* ø  °* ˇ* `* ~*
-// (°* is the ring accent, as in å; ˇ* the caron.) The accents sit at y 9..11,
+//   set 4, Danish/Norwegian:  æ  ´* Æ  Ø  Å  ^* ¨* ø  ˚* ˇ* `* ~*
+// (˚* is the ring accent, as in å; ˇ* the caron.) The accents sit at y 9..11,
 // clear of capitals and still close enough to read over lower case.
 #include "stroke_font.h"
 
@@ -43,7 +43,7 @@ namespace {
   /* 9 right parenthesis */ \
   GLYPH("1 9 99 1 -1 1 -2 0 -4 -1 -2 -1 -1 ") \
   /* 10 asterisk */ \
-  GLYPH("2 7 99 0 -4 -99 -2 3 99 4 -2 -99 -4 0 99 4 2 ") \
+  GLYPH("2 6 99 0 -4 -99 -2 3 99 4 -2 -99 -4 0 99 4 2 ") \
   /* 11 plus sign */ \
   GLYPH("2 6 99 0 -4 -99 -2 2 99 4 0 ") \
   /* 12 comma */ \

@@ -211,6 +211,17 @@ TEST(StrokeFontGlyphs, LowerCaseKeepsXHeightAscendersAndDescenders) {
   for (const Extent& e : letters) ExpectExtent(e, 0, 4);
 }
 
+TEST(StrokeFontGlyphs, SymbolMarksCentreOnTheCapitalCell) {
+  // Symbol mode draws a glyph shifted by (-2, -4), so these marks must be
+  // centred on (2, 4) to sit on the plotted point.
+  for (char c : std::string("*+#%=<>-~")) {
+    int g = c - 32;
+    GlyphRun run = RunGlyph(GlyphText(g));
+    EXPECT_EQ((run.minX + run.maxX) / 2, 2) << "'" << c << "' " << Describe(g);
+    EXPECT_EQ((run.minY + run.maxY) / 2, 4) << "'" << c << "' " << Describe(g);
+  }
+}
+
 TEST(StrokeFontGlyphs, AsciiGlyphsAreAllDifferent) {
   std::set<std::string> seen;
   for (int g = 1; g <= 95; ++g) EXPECT_TRUE(seen.insert(GlyphText(g)).second) << Describe(g);
