@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -59,6 +60,23 @@ void RestoreTerminal() {
   c.keysMode = false;
 }
 
+// A program stopped by Ctrl-C or a signal leaves the terminal as it found it.
+void RestoreTerminalAndDie(int signalNumber) {
+  Console& c = TheConsole();
+  if (c.keysMode && c.cookedSaved) ::tcsetattr(0, TCSANOW, &c.cooked);
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
+}
+
+void RestoreTerminalOnSignals() {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction current {};
+    if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+      ::signal(signalNumber, RestoreTerminalAndDie);
+    }
+  }
+}
+
 void EnterKeysMode() {
   Console& c = TheConsole();
   if (c.keysMode || !InputIsTerminal()) return;
@@ -66,6 +84,7 @@ void EnterKeysMode() {
     if (::tcgetattr(0, &c.cooked) != 0) return;
     c.cookedSaved = true;
     std::atexit(RestoreTerminal);
+    RestoreTerminalOnSignals();
   }
   termios keys = c.cooked;
   keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);

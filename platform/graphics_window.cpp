@@ -68,8 +68,9 @@ bool WindowCreate(int width, int height, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, haveX ? "x11" : "wayland");
   }
   if (!w.videoStarted) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
+      SDL_Quit();  // also lets go of the session bus, which SDL may have joined
       return false;
     }
     w.videoStarted = true;
@@ -80,13 +81,13 @@ bool WindowCreate(int width, int height, std::string& error) {
                               SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_SHOWN);
   if (w.window == nullptr) {
     error = SDL_GetError();
+    WindowDestroy();
     return false;
   }
   w.staging = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (w.staging == nullptr) {
     error = SDL_GetError();
-    SDL_DestroyWindow(w.window);
-    w.window = nullptr;
+    WindowDestroy();
     return false;
   }
   w.width = width;
@@ -100,10 +101,9 @@ void WindowDestroy() {
   if (w.window != nullptr) SDL_DestroyWindow(w.window);
   w.staging = nullptr;
   w.window = nullptr;
-  if (w.videoStarted) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    w.videoStarted = false;
-  }
+  // SDL's video stays up until the process ends: the next job opens its
+  // window on the same connection, and the window system's libraries stay
+  // loaded with their buffers still in reach.
 }
 
 bool WindowExists() { return TheWindow().window != nullptr; }
@@ -178,4 +178,18 @@ bool WindowExists() { return false; }
 void WindowShow(const std::uint8_t*, const std::uint32_t*, bool) {}
 WindowEvents WindowPoll(std::deque<int>&) { return {}; }
 
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLOT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PLOT_ADDRESS_SANITIZER 1
+#endif
+#if defined(PLOT_HAVE_SDL) && defined(PLOT_ADDRESS_SANITIZER)
+// SDL joins the session bus when its video starts and libdbus keeps a buffer
+// for the life of the process; that is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 #endif
