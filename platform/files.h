@@ -18,6 +18,8 @@ void RewindByteFile(ByteFile& file);
 void CloseByteFile(ByteFile& file);
 bool IsOpen(const ByteFile& file);
 
+// An open text file is registered by its address, so that the run-time
+// error report can flush it: the record must not move while it is open.
 struct TextFile {
   std::FILE* stream = nullptr;
   std::string name;
@@ -28,6 +30,7 @@ void WriteTextLine(TextFile& file, std::string_view text = {});  // text and CR 
 void CloseTextFile(TextFile& file);
 bool IsOpen(const TextFile& file);
 
+// Unbuffered: every WriteRaw goes straight to the file or device.
 struct RawOutput {
   int fd = -1;
   std::string name;

@@ -36,8 +36,12 @@ void GraphicsInit(int adapter, int mode, std::string_view driverPath);
 int GraphicsResult();  // the last result code; reading it resets it to 0
 std::string GraphicsErrorText(int code);
 
-void GraphicsTextMode();          // back to the text screen, the mode is remembered
-void GraphicsSetMode(int mode);   // into graphics mode again (screen cleared)
+// Back to the text screen, the mode is remembered. A window stays open and
+// shows the text screen as black until graphics mode comes back.
+void GraphicsTextMode();
+// Into graphics mode again: screen cleared, colour 15, background 0, cursor
+// and text cursor at the top left.
+void GraphicsSetMode(int mode);
 int GraphicsMode();
 void GraphicsClose();
 bool GraphicsActive();            // in graphics mode now
