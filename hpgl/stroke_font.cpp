@@ -1,7 +1,8 @@
 // The built-in stroke font. Each glyph is a pen program on the character grid
 // (see stroke_font.h): capitals fill x 0..4, y 0..8; lower case has x-height
 // 5, ascenders to 8 and descenders to -4; accents reach up to y 11. Strokes
-// are straight, round letters are drawn as octagons, dots are pen-down points.
+// are straight; bowls and hooks turn in half-unit steps (twelve-sided
+// curves); dots are pen-down points.
 //
 // National character sets. Each set replaces the twelve characters
 //   index:  1 #   2 '   3 [   4 \   5 ]   6 ^   7 _   8 `   9 {  10 |  11 }  12 ~
