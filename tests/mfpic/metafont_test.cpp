@@ -406,7 +406,19 @@ TEST_P(MetafontOutput, ZenkettJobPrintsItsPlots) {
   std::string error;
   ASSERT_TRUE(ParseMfPicture(text, picture, error)) << error;
   ASSERT_EQ(picture.pages.size(), 3u);
-  for (const MfPage& page : picture.pages) EXPECT_GT(page.strokes.size(), 20u);
+  // The job must exercise what the macros distinguish: dots as well as
+  // strokes, and more than one pen, on every page.
+  long dots = 0;
+  for (const MfPage& page : picture.pages) {
+    EXPECT_FALSE(page.strokes.empty());
+    bool severalPens = false;
+    for (const MfStroke& s : page.strokes) {
+      dots += s.fromX == s.toX && s.fromY == s.toY;
+      severalPens = severalPens || s.penPoints != page.strokes.front().penPoints;
+    }
+    EXPECT_TRUE(severalPens);
+  }
+  EXPECT_GT(dots, 0);
 
   const MetafontRun run = RunMetafont(dir, "pic.MF", GetParam());
   ExpectCleanRun(run);
