@@ -236,6 +236,8 @@ void ExpectCleanRun(const MetafontRun& run) {
   std::string errors;
   for (const std::string& e : run.errors) errors += e + "\n";
   EXPECT_TRUE(run.errors.empty()) << errors << run.log;
+  // METAFONT cuts down TFM dimensions of 16 design sizes or more and says so.
+  EXPECT_EQ(run.log.find("had to be decreased"), std::string::npos) << run.log;
   ASSERT_TRUE(run.gfError.empty()) << run.gfError << "\n" << run.log;
 }
 
