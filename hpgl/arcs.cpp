@@ -1,0 +1,132 @@
+#include "arcs.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "input_reader.h"
+#include "line_types.h"
+#include "numbers.h"
+#include "plotter_state.h"
+#include "program_hooks.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979;
+
+void SkipToParameterUnlessAtParameter() {
+  if (!IsParameterStart(Reader.currentChar) && Reader.currentChar != ESC) SkipToParameter();
+}
+
+// The optional chord angle that ends CI, AA and AR (5 degrees by default).
+int ReadChordAngle() {
+  if (!NumberFollows()) return 5;
+  int chord = TruncateToInt16(ReadNumber());
+  SkipToLetterUnlessAtInstruction();
+  return chord;
+}
+
+}  // namespace
+
+int NormaliseChordAngle(int chord) {
+  long long c = std::llabs(static_cast<long long>(chord)) % 360;
+  if (c > 180) c = 360 - c;
+  if (c == 0) c = 1;
+  return static_cast<int>(c);
+}
+
+void HandleCircle() {
+  SkipToParameter();
+  if (!NumberFollows()) return;
+  double radius = ReadNumber();
+  SkipToParameterUnlessAtParameter();
+  int chord = ReadChordAngle();
+  DrawCircle(radius, chord);
+}
+
+void HandleArc(bool absolute) {
+  SkipToParameter();
+  double values[3];
+  for (double& value : values) {
+    if (!NumberFollows()) return;  // a missing centre or sweep: no arc
+    value = ReadNumber();
+    // Always skipped, even when the number ended at a letter.
+    SkipToParameter();
+  }
+  int sweep = TruncateToInt16(values[2]);
+  int chord = ReadChordAngle();
+  DrawArc(values[0], values[1], sweep, chord, absolute);
+}
+
+void DrawCircle(double radius, int chord) {
+  PlotterState& s = Plotter;
+  int n = 360 / NormaliseChordAngle(chord);
+  double step = 360.0 / n;
+  double cx = s.penX, cy = s.penY;
+  double rx = s.userFactorX * radius, ry = s.userFactorY * radius;
+  double x = cx + rx, y = cy;
+  // This move has no window test in the printing programs; a start point
+  // that is not finite is never sent.
+  bool sendMove = Variant.circleMoveOnlyInside ? InsideWindow(x, y) : std::isfinite(x) && std::isfinite(y);
+  if (sendMove) LineSink(x, y, SinkMove);
+  s.penX = x;
+  s.penY = y;
+  for (int i = 1; i <= n; ++i) {
+    double theta = i * step * Pi / 180;
+    double px = cx + std::cos(theta) * rx, py = cy + std::sin(theta) * ry;
+    if (s.lineType != 0)
+      DrawSegment(x, y, px, py);
+    else if (InsideWindow(px, py))
+      LineSink(px, py, SinkPoint);
+    s.penX = x = px;
+    s.penY = y = py;
+  }
+  // The pen returns to the centre without a move: the next segment starts
+  // with a move of its own if it needs one.
+  s.penX = cx;
+  s.penY = cy;
+}
+
+void DrawArc(double x, double y, int sweep, int chord, bool absolute) {
+  PlotterState& s = Plotter;
+  if (sweep > 0) sweep = (sweep - 1) % 360 + 1;
+  if (sweep < 0) sweep = -((-sweep - 1) % 360 + 1);
+  int turn = std::abs(sweep);
+  int n = turn / NormaliseChordAngle(chord);
+  if (n == 0) return;
+  double step = double(turn) / n;
+  double cx, cy;
+  if (absolute) {
+    cx = x * s.userFactorX + s.userOffsetX - s.windowCentreX;
+    cy = y * s.userFactorY + s.userOffsetY - s.windowCentreY;
+  } else {
+    cx = s.penX + s.userFactorX * x;
+    cy = s.penY + s.userFactorY * y;
+  }
+  double dx = s.penX - cx, dy = s.penY - cy;
+  double radius = std::sqrt(dx * dx + dy * dy);
+  // A centre at the pen (radius 0) has no direction to start from: no arc,
+  // the pen stays. So does a radius that is not finite.
+  if (!(radius > 0) || !std::isfinite(radius)) return;
+  double ux = dx / radius, uy = dy / radius;
+  double theta0;
+  if (ux != 0)
+    theta0 = std::atan(uy / ux);
+  else
+    theta0 = uy > 0 ? Pi / 2 : -Pi / 2;
+  if (ux < 0) theta0 = uy < 0 ? theta0 - Pi : theta0 + Pi;
+  double dir = sweep > 0 ? 1 : -1;
+  for (int i = 1; i <= n; ++i) {
+    double theta = theta0 + i * dir * step * Pi / 180;
+    double px = cx + radius * std::cos(theta), py = cy + radius * std::sin(theta);
+    if (s.penDown) {
+      if (s.lineType != 0)
+        DrawSegment(s.penX, s.penY, px, py);
+      else if (InsideWindow(px, py))
+        LineSink(px, py, SinkPoint);
+    } else if (InsideWindow(px, py) && (Variant.alwaysSendPenUpMove || px != s.penX || py != s.penY)) {
+      LineSink(px, py, SinkMove);
+    }
+    s.penX = px;
+    s.penY = py;
+  }
+}

@@ -1,0 +1,304 @@
+#include "labels.h"
+
+#include <cmath>
+
+#include "input_reader.h"
+#include "line_types.h"
+#include "numbers.h"
+#include "plotter_state.h"
+#include "program_hooks.h"
+#include "stroke_font.h"
+
+namespace {
+
+constexpr double CharacterPitch = 6;  // grid units, 1.5 character widths
+constexpr double LinePitch = 16;      // grid units, 2 character heights
+
+// Where the next number of the glyph being drawn is read: a position in the
+// glyph text (the count of characters already taken), or the input for UC.
+struct GlyphReader {
+  int glyph;     // 0: a user-defined character read from the input
+  int position;  // in StrokeFontText
+  bool ended;
+};
+
+void MoveToIfInside(double x, double y) {
+  if (InsideWindow(x, y)) LineSink(x, y, SinkMove);
+}
+
+// The next number of the glyph. The glyph texts hold only whole numbers and
+// one with a single decimal, each followed by one space, so a small parser
+// of sign, digits and fraction gives what NumberValue gives for them.
+double ReadGlyphNumber(GlyphReader& r) {
+  // A glyph that ends inside a pair completes it with 0 rather than read on
+  // into the next glyph or the next instruction.
+  if (r.ended) return 0;
+  if (r.glyph == 0) {
+    double v = ReadNumber();
+    SkipToParameter();
+    r.ended = AtInstruction();
+    return v;
+  }
+  const int end = GlyphEnds[r.glyph];
+  const char* text = StrokeFontText;
+  int i = r.position;
+  bool negative = false;
+  if (i < end && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  double value = 0;
+  while (i < end && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  if (i < end && text[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < end && text[i] >= '0' && text[i] <= '9'; ++i, scale *= 0.1) value += (text[i] - '0') * scale;
+  }
+  while (i < end && text[i] != ' ') ++i;  // the space that ends the number
+  r.position = i < end ? i + 1 : end;
+  r.ended = r.position >= end;
+  return negative ? -value : value;
+}
+
+void SetCharacterSize(double width, double height) {
+  PlotterState& s = Plotter;
+  s.charWidth = width;
+  s.charHeight = height;
+  // The carriage keeps its place on the paper; a new size of 0 has no grid
+  // to measure it in, so the carriage is left as it is.
+  if (s.charWidth != 0) s.carriageX = s.carriageX * s.previousCharWidth / s.charWidth;
+  if (s.charHeight != 0) s.carriageY = s.carriageY * s.previousCharHeight / s.charHeight;
+}
+
+// Two numbers of SI, SR, DI, DR and CP: the second is read in any case.
+void ReadPair(double& first, double& second) {
+  first = ReadNumber();
+  SkipToParameter();
+  second = ReadNumber();
+  SkipToLetterUnlessAtInstruction();
+}
+
+}  // namespace
+
+int NationalIndex(int glyph) {
+  for (int i = 0; i < 12; ++i)
+    if (NationalCodes[i] == glyph) return i + 1;
+  return 0;
+}
+
+void ControlCharacter(int code) {
+  PlotterState& s = Plotter;
+  switch (code) {
+    case BS: s.carriageX -= CharacterPitch; break;
+    case LF: s.carriageY -= LinePitch; break;
+    case VT: s.carriageY += LinePitch; break;
+    case CR: s.carriageX = 0; break;
+    case SPACE: s.carriageX += CharacterPitch; break;
+    case SI:
+      s.alternateSelected = false;
+      s.currentSet = s.standardSet;
+      break;
+    case SO:
+      s.alternateSelected = true;
+      s.currentSet = s.alternateSet;
+      break;
+    default: break;
+  }
+  ApplyTransform(s.carriageX, s.carriageY, s.labelTransform, s.penX, s.penY);
+  MoveToIfInside(s.penX, s.penY);
+}
+
+void DrawCharacter(int code) {
+  if (code >= 33 && code <= 175)
+    DrawGlyph(code - 32, 0, 0);
+  else
+    ControlCharacter(code);
+}
+
+void DrawGlyph(int glyph, double dx, double dy) {
+  PlotterState& s = Plotter;
+  bool accent = false;
+  int index;
+  if (s.currentSet > 0 && s.currentSet <= 4 && (index = NationalIndex(glyph)) != 0) {
+    int replacement = 12 * (s.currentSet - 1) + index;
+    accent = AccentFlags[replacement - 1];
+    glyph = 95 + replacement;
+  }
+  if (accent) ControlCharacter(BS);
+  if (glyph >= 0 && glyph <= GlyphCount) {
+    GlyphReader reader{glyph, glyph >= 2 ? GlyphEnds[glyph - 1] : 0, false};
+    // The slant leans every point by its height; a character height of 0
+    // has no height to lean by, so there is no slant.
+    double lean = s.charHeight != 0 ? s.slant * s.charWidth / s.charHeight : 0;
+    double x = 0, y = 0;
+    bool down = false;
+    do {
+      double v = ReadGlyphNumber(reader);
+      if (std::fabs(v) < 99) {
+        x += v;
+        y += ReadGlyphNumber(reader);
+        double px, py;
+        ApplyTransform(x + y * lean + s.carriageX + dx, y + s.carriageY + dy, s.labelTransform, px, py);
+        if (down) {
+          DrawSegment(s.penX, s.penY, px, py);
+        } else {
+          s.penX = px;
+          s.penY = py;
+          MoveToIfInside(px, py);
+        }
+      } else if (v >= 99) {
+        down = true;
+        if (InsideWindow(s.penX, s.penY)) LineSink(s.penX, s.penY, SinkPoint);
+      } else {
+        down = false;
+      }
+    } while (!reader.ended);
+  }
+  ControlCharacter(SPACE);
+}
+
+void HandleLabel() {
+  PlotterState& s = Plotter;
+  BuildLabelTransform();
+  s.savedLineType = s.lineType;
+  s.lineType = -1;
+  // The reader's end-of-input letter is not part of the label.
+  while (!Reader.exhausted) {
+    unsigned char ch = NextChar();
+    DrawCharacter(ch);
+    if (ch == s.labelTerminator) break;
+  }
+  s.lineType = s.savedLineType;
+  SkipToLetter();
+}
+
+void HandleLabelTerminator() {
+  // At the end of the input there is no character to take.
+  if (!Reader.exhausted) {
+    unsigned char ch = NextChar();
+    if (ch != NUL) Plotter.labelTerminator = ch;
+  }
+  SkipToLetter();
+}
+
+void HandleCharSize(bool relative) {
+  PlotterState& s = Plotter;
+  SkipToParameter();
+  s.previousCharWidth = s.charWidth;
+  s.previousCharHeight = s.charHeight;
+  s.relativeSize = relative;
+  double width, height;
+  if (relative) {
+    if (NumberFollows()) {
+      ReadPair(s.relativeCharWidth, s.relativeCharHeight);
+    } else {
+      s.relativeCharWidth = 0.75;
+      s.relativeCharHeight = 1.5;
+    }
+    width = (double(s.p2X) - s.p1X) * 0.01 * s.relativeCharWidth;
+    height = (double(s.p2Y) - s.p1Y) * 0.01 * s.relativeCharHeight;
+  } else {
+    if (NumberFollows()) {
+      ReadPair(width, height);
+    } else {
+      width = 0.19;
+      height = 0.27;
+    }
+    width *= 400;  // centimetres
+    height *= 400;
+  }
+  SetCharacterSize(width, height);
+}
+
+void HandleSlant() {
+  SkipToParameter();
+  if (NumberFollows()) {
+    Plotter.slant = ReadNumber();
+    SkipToLetterUnlessAtInstruction();
+  } else {
+    Plotter.slant = 0;
+  }
+}
+
+void HandleDirection(bool relative) {
+  PlotterState& s = Plotter;
+  SkipToParameter();
+  s.carriageX = s.carriageY = 0;
+  s.labelOriginX = s.penX;
+  s.labelOriginY = s.penY;
+  double run = 1, rise = 0;
+  if (NumberFollows()) ReadPair(run, rise);
+  s.relativeDirection = relative;
+  if (relative) {
+    s.relativeRun = run;
+    s.relativeRise = rise;
+    s.directionRun = (double(s.p2X) - s.p1X) * 0.01 * s.relativeRun;
+    s.directionRise = (double(s.p2Y) - s.p1Y) * 0.01 * s.relativeRise;
+  } else {
+    s.directionRun = run;
+    s.directionRise = rise;
+  }
+  // A direction of length 0 (or one too long to measure) keeps the old one.
+  double length = std::hypot(s.directionRun, s.directionRise);
+  if (length > 0 && std::isfinite(length)) {
+    s.directionCos = s.directionRun / length;
+    s.directionSin = s.directionRise / length;
+  }
+}
+
+void HandleCharacterPlot() {
+  PlotterState& s = Plotter;
+  BuildLabelTransform();
+  SkipToParameter();
+  if (NumberFollows()) {
+    double spaces, lines;
+    ReadPair(spaces, lines);
+    s.carriageX += CharacterPitch * spaces;
+    s.carriageY += LinePitch * lines;
+  } else {
+    s.carriageX = 0;
+    s.carriageY -= LinePitch;
+  }
+  double px, py;
+  ApplyTransform(s.carriageX, s.carriageY, s.labelTransform, px, py);
+  if (s.penDown) {
+    s.savedLineType = s.lineType;
+    s.lineType = -1;
+    DrawSegment(s.penX, s.penY, px, py);
+    s.lineType = s.savedLineType;
+  }
+  s.penX = px;
+  s.penY = py;
+  MoveToIfInside(px, py);
+}
+
+void HandleCharacterSet(bool alternate) {
+  PlotterState& s = Plotter;
+  SkipToParameter();
+  if (!NumberFollows()) return;
+  int set = TruncateToInt16(ReadNumber());
+  if (set >= 0 && set <= 4) {
+    if (alternate) {
+      s.alternateSet = static_cast<std::uint8_t>(set);
+      if (s.alternateSelected) s.currentSet = s.alternateSet;
+    } else {
+      s.standardSet = static_cast<std::uint8_t>(set);
+      if (!s.alternateSelected) s.currentSet = s.standardSet;
+    }
+  }
+  SkipToLetterUnlessAtInstruction();
+}
+
+void HandleSelectSet(bool alternate) {
+  PlotterState& s = Plotter;
+  SkipToLetter();
+  s.alternateSelected = alternate;
+  s.currentSet = alternate ? s.alternateSet : s.standardSet;
+}
+
+void HandleUserCharacter() {
+  PlotterState& s = Plotter;
+  SkipToParameter();
+  if (!NumberFollows()) return;
+  BuildLabelTransform();
+  s.savedLineType = s.lineType;
+  s.lineType = -1;
+  DrawGlyph(0, 0, 0);
+  s.lineType = s.savedLineType;
+}
