@@ -28,6 +28,7 @@ struct Console {
   int outputIsTerminal = -1;
   bool keysMode = false;
   bool cookedSaved = false;
+  bool afterCarriageReturn = false;  // the last key was a CR: an LF next belongs to it
   termios cooked{};
 };
 
@@ -178,9 +179,18 @@ void NumberFailed(NumberRead result) {
   if (result == NumberRead::BadFormat) RunTimeError(InvalidNumericFormat, "invalid numeric format");
 }
 
+// The LF of a CR LF whose CR was read as the Enter key is no key and no line.
+void DropLineFeedAfterEnter() {
+  Console& c = TheConsole();
+  if (!c.afterCarriageReturn) return;
+  c.afterCarriageReturn = false;
+  if (InputBytesBuffered(c.input) && PeekInputByte(c.input) == '\n') TakeInputByte(c.input);
+}
+
 void PrepareLineRead() {
   std::fflush(stdout);
   LeaveKeysMode();
+  DropLineFeedAfterEnter();
 }
 
 }  // namespace
@@ -250,7 +260,13 @@ int ConsoleReadKey() {
   Console& c = TheConsole();
   std::fflush(stdout);
   for (;;) {
-    if (InputBytesBuffered(c.input)) return TakeInputByte(c.input);
+    DropLineFeedAfterEnter();
+    if (InputBytesBuffered(c.input)) {
+      // Enter is 13 whatever the input's line ends: CR, LF or CR LF.
+      const int key = TakeInputByte(c.input);
+      if (key == '\r') c.afterCarriageReturn = true;
+      return key == '\n' ? '\r' : key;
+    }
     const int windowKey = GraphicsReadKey();
     if (windowKey >= 0) return windowKey;
     const bool window = GraphicsWindowOpen();

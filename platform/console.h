@@ -26,11 +26,11 @@ std::vector<double> ConsoleReadReals(int count);  // on one line or across lines
 
 // Key test and single key: true when a key (or a byte of piped input) waits.
 // A key typed in the graphics window counts as well.
-// On a terminal the Enter key gives 13, as on the classic console; from a
-// pipe every byte comes as it is. At the end of piped input a key counts as
-// waiting only while no window is open (the window's keys are awaited then);
-// reading a key there ends the program with run-time error 100. Closing the
-// window is the key Esc (27).
+// Enter is 13, as on the classic console, on a terminal and from a pipe (an
+// LF or a CR LF of piped input is one Enter); every other byte comes as it
+// is. At the end of piped input a key counts as waiting only while no window
+// is open (the window's keys are awaited then); reading a key there ends the
+// program with run-time error 100. Closing the window is the key Esc (27).
 bool ConsoleKeyPressed();
 int ConsoleReadKey();  // waits; returns the key's character code
 

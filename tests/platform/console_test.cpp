@@ -30,6 +30,17 @@ TEST(ConsolePipe, LinesKeysAndKeyTestsShareOneStream) {
   EXPECT_EQ(child.output, "Ka[b]K[cd]xy[z]");
 }
 
+TEST(ConsolePipe, EnterIsOneKeyThirteenWhateverTheLineEnd) {
+  const ChildResult child = RunInChild("a\nb\r\nc\r\nnext line\n", [] {
+    std::string keys;
+    for (int i = 0; i < 6; ++i) keys += std::to_string(ConsoleReadKey()) + " ";
+    // The LF of the last CR LF was part of its Enter: the line comes next.
+    std::printf("%s[%s]", keys.c_str(), ConsoleReadLine().c_str());
+  });
+  EXPECT_EQ(child.exitCode, 0);
+  EXPECT_EQ(child.output, "97 13 98 13 99 13 [next line]");
+}
+
 TEST(ConsolePipe, NumbersAreReadAsReadlnReadsThem) {
   const ChildResult child = RunInChild("  12 junk\n\n-3.5 .5\n5. 1e3 extra\nnext\n", [] {
     const long count = ConsoleReadInteger();
