@@ -1,0 +1,31 @@
+// The program hooks of the front-end tests: a composing program's sink
+// reduced to its screen branch, and its pen choice during a preview.
+#include "frontend_hooks.h"
+
+#include "job_dialog.h"
+#include "plotter_state.h"
+#include "preview.h"
+#include "program_hooks.h"
+
+InterpreterVariant Variant = {
+    .passThrough = false,
+    .passThroughNeedsDialogOff = false,
+    .knowsVelocity = false,
+    .stopOnKey = false,
+    .alwaysSendPenUpMove = false,
+    .circleMoveOnlyInside = false,
+};
+
+int PreviewSinkCalls = 0;
+
+void LineSink(double x, double y, int kind) {
+  if (Plotter.penNumber <= 0) return;
+  if (DialogActive) {
+    if (PreviewRequested) ++PreviewSinkCalls;
+    PreviewSink(x, y, kind);
+  }
+}
+
+void SelectPen() {
+  if (DialogActive && PreviewRequested) PreviewColour();
+}

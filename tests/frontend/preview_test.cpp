@@ -1,0 +1,136 @@
+// The screen preview on the in-memory 640 x 480 screen: page points to
+// pixels, pen colours, and where drawn lines start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../../platform/graphics.h"
+#include "frontend_hooks.h"
+#include "job_dialog.h"
+#include "plotter_state.h"
+#include "preview.h"
+#include "program_hooks.h"
+#include "transform.h"
+
+namespace {
+
+class PreviewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    StartGraphics();
+    EnterPreviewScreen();  // a clean screen
+    Job.count = 1;
+    Job.files[0].scale = 1;
+    Job.files[0].rotation = 0;
+    Job.files[0].originX = 0;
+    Job.files[0].originY = 0;
+    SetPageTransform(1);
+    DialogActive = true;
+    PreviewRequested = true;
+    ResetPlotterState();
+    folder_ = testing::TempDir();
+  }
+  void TearDown() override {
+    DialogActive = false;
+    PreviewRequested = false;
+    GraphicsClose();
+  }
+  void Plot(const std::string& hpgl) { InterpretPlotText(folder_, hpgl); }
+  static int Pixel(int x, int y) { return GraphicsGetPixel(x, y); }
+  // Pixels of one colour in a rectangle, ends included.
+  static int CountColour(int colour, int x1, int y1, int x2, int y2) {
+    int count = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) count += Pixel(x, y) == colour ? 1 : 0;
+    return count;
+  }
+  std::string folder_;
+};
+
+TEST_F(PreviewTest, PageCornersAndCentreOnA640By480Screen) {
+  ASSERT_EQ(PreviewMaxX, 639);
+  ASSERT_EQ(PreviewMaxY, 479);
+  int column, row;
+  PreviewPixel(0, 0, column, row);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(row, 479);
+  PreviewPixel(10300 / 2.0, 7650 / 2.0, column, row);
+  EXPECT_EQ(column, 319);
+  EXPECT_EQ(row, 239);
+  PreviewPixel(10300, 7650, column, row);
+  EXPECT_EQ(column, 639);
+  EXPECT_EQ(row, 0);
+}
+
+TEST_F(PreviewTest, DotOfPen2IsOnePixelInColour14) {
+  Plot("SP2;PU1000,1000;PD;");
+  // (1000, 1000): x 1000 * 639 / 10300 = 62.04, y 479 - 1000 * 479 / 7650 = 416.4.
+  EXPECT_EQ(Pixel(62, 416), 14);
+  EXPECT_EQ(CountColour(0, 0, 0, 639, 479), 640 * 480 - 1);
+}
+
+TEST_F(PreviewTest, PointsArePlacedWithThePageTransform) {
+  Job.files[0].scale = 0.5;
+  Job.files[0].originX = 10;  // 4000 plotter units
+  SetPageTransform(1);
+  Plot("SP1;PU2000,0;PD;");
+  // Page point (5000, 0): column 5000 * 639 / 10300 = 310.2, the bottom row.
+  EXPECT_EQ(Pixel(310, 479), 15);
+}
+
+TEST_F(PreviewTest, FirstLineStartsAtTheResetPenPosition) {
+  Plot("SP1;PD0,0;");
+  // From the centre (319, 239) to (0, 479), not from the top-left pixel.
+  EXPECT_EQ(Pixel(319, 239), 15);
+  EXPECT_EQ(Pixel(0, 479), 15);
+  EXPECT_EQ(Pixel(0, 0), 0);
+  EXPECT_GT(CountColour(15, 159, 355, 161, 362), 0);
+  EXPECT_EQ(CountColour(15, 0, 0, 639, 200), 0);
+}
+
+TEST_F(PreviewTest, LineAfterADotStartsAtTheDot) {
+  // The dot at (3000, 1000) is sent without a move to it; the solid line
+  // after it must start there, not at (1000, 1000) where the cursor was.
+  Plot("SP1;LT0;PU1000,1000;PD3000,1000;LT;PD3000,3000;");
+  // Columns: 1000 -> 62, 3000 -> 186; rows: 1000 -> 416, 3000 -> 291.
+  EXPECT_EQ(Pixel(186, 416), 15);
+  EXPECT_EQ(Pixel(186, 350), 15);
+  EXPECT_EQ(Pixel(186, 291), 15);
+  EXPECT_EQ(CountColour(15, 60, 280, 180, 420), 0);
+}
+
+TEST_F(PreviewTest, NothingIsDrawnWithoutPreviewRequested) {
+  PreviewRequested = false;
+  Plot("SP1;PD0,0;PD;");
+  PreviewRequested = true;
+  EXPECT_EQ(CountColour(0, 0, 0, 639, 479), 640 * 480);
+}
+
+struct ColourCase {
+  int pen, maxColour, colour;
+};
+
+class PreviewColourRule : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(PreviewColourRule, PenGetsItsScreenColour) {
+  const ColourCase& c = GetParam();
+  EXPECT_EQ(PreviewPenColour(c.pen, c.maxColour, 0), c.colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, PreviewColourRule,
+                         testing::Values(ColourCase{1, 15, 15}, ColourCase{2, 15, 14}, ColourCase{7, 15, 9},
+                                         ColourCase{15, 15, 1}, ColourCase{16, 15, 15}, ColourCase{30, 15, 1},
+                                         ColourCase{0, 15, 0}, ColourCase{-3, 15, -3}, ColourCase{1, 1, 1},
+                                         ColourCase{2, 1, 1}, ColourCase{5, 1, 1}));
+
+TEST_F(PreviewTest, PreviewColourSetsPenNumberAndDrawingColour) {
+  Plotter.penNumber = 7;
+  PreviewColour();
+  EXPECT_EQ(Plotter.penNumber, 9);
+  EXPECT_EQ(GraphicsColour(), 9);
+}
+
+}  // namespace
