@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "../../platform/graphics.h"
+#include "../platform/child_process.h"
 #include "frontend_hooks.h"
 #include "job_dialog.h"
 #include "plotter_state.h"
@@ -31,12 +32,14 @@ class PreviewTest : public testing::Test {
     DialogActive = true;
     PreviewRequested = true;
     ResetPlotterState();
-    folder_ = testing::TempDir();
+    folder_ = MakeScratchDirectory();
+    ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override {
     DialogActive = false;
     PreviewRequested = false;
     GraphicsClose();
+    std::filesystem::remove_all(folder_);
   }
   void Plot(const std::string& hpgl) { InterpretPlotText(folder_, hpgl); }
   static int Pixel(int x, int y) { return GraphicsGetPixel(x, y); }
