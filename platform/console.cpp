@@ -187,8 +187,11 @@ void DropLineFeedAfterEnter() {
   if (InputBytesBuffered(c.input) && PeekInputByte(c.input) == '\n') TakeInputByte(c.input);
 }
 
+// Before every read the window shows what was drawn, even when the answer
+// is already buffered.
 void PrepareLineRead() {
   std::fflush(stdout);
+  if (GraphicsWindowOpen()) GraphicsPumpEvents();
   LeaveKeysMode();
   DropLineFeedAfterEnter();
 }
@@ -259,6 +262,7 @@ bool ConsoleKeyPressed() {
 int ConsoleReadKey() {
   Console& c = TheConsole();
   std::fflush(stdout);
+  if (GraphicsWindowOpen()) GraphicsPumpEvents();
   for (;;) {
     DropLineFeedAfterEnter();
     if (InputBytesBuffered(c.input)) {
