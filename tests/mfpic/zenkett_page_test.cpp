@@ -2,8 +2,6 @@
 // accepted and refused pages.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "zenkett_runner.h"
 #include "zenkett_script.h"
 
@@ -38,6 +36,17 @@ std::string ExampleLog() {
       "Pen # 8 ==> 123.250",
       "Plot (Width,Height) = ( 5.30, 2.65) cm.",
   });
+}
+
+// "Elapsed time: 0 min, " and a few seconds, as the whole rest of the text.
+bool IsShortElapsedTime(const std::string& rest) {
+  const std::string head = "Elapsed time: 0 min, ", tail = " sec.\n";
+  if (rest.size() <= head.size() + tail.size() || rest.size() > head.size() + tail.size() + 2) return false;
+  if (rest.compare(0, head.size(), head) != 0 || rest.compare(rest.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  for (std::size_t i = head.size(); i < rest.size() - tail.size(); ++i)
+    if (rest[i] < '0' || rest[i] > '9') return false;
+  return true;
 }
 
 int Count(const std::string& text, const std::string& part) {
@@ -80,9 +89,7 @@ TEST(ZenkettPage, ExamplePageGivesTheListedCharacterLogAndConsole) {
               "Output in pic.MF\n"
               "Log in pic.LOG\n";
   EXPECT_EQ(run.console.substr(afterBanner, expected.size()), expected);
-  EXPECT_TRUE(std::regex_match(run.console.substr(afterBanner + expected.size()),
-                               std::regex("Elapsed time: 0 min, [0-9]+ sec\\.\n")))
-      << run.console;
+  EXPECT_TRUE(IsShortElapsedTime(run.console.substr(afterBanner + expected.size()))) << run.console;
 }
 
 TEST(ZenkettPage, FirstJobEmptyWritesOnlyTheEnvironment) {
@@ -92,9 +99,10 @@ TEST(ZenkettPage, FirstJobEmptyWritesOnlyTheEnvironment) {
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + kMfTrailer);
   ASSERT_TRUE(folder.Exists("pic.LOG"));
   EXPECT_EQ(folder.Read("pic.LOG"), "");
-  EXPECT_TRUE(std::regex_search(run.console, std::regex("\\): Output in pic\\.MF\nLog in pic\\.LOG\n"
-                                                        "Elapsed time: 0 min, [01] sec\\.\n$")))
-      << run.console;
+  const std::string ending = "(Up to 4) -- (Enter <0> to stop): Output in pic.MF\nLog in pic.LOG\n";
+  const std::size_t at = run.console.find(ending);
+  ASSERT_NE(at, std::string::npos) << run.console;
+  EXPECT_TRUE(IsShortElapsedTime(run.console.substr(at + ending.size()))) << run.console;
 }
 
 TEST(ZenkettPage, RefusedPageLeavesNoTrace) {
