@@ -92,6 +92,24 @@ TEST(ZenkettDialog, MissingPlotFileEndsTheProgram) {
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader);
 }
 
+TEST(ZenkettDialog, GraphicsThatCannotStartEndTheProgramWithExitCode1) {
+#ifndef PLOT_HAVE_WINDOW
+  GTEST_SKIP() << "built without the window: a display is never opened";
+#else
+  ScratchFolder folder;
+  folder.Write("A.PLT", kSmallPlot);
+  // A display that names no server.
+  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({"A"})), "/nonexistent/x11:5");
+  EXPECT_EQ(run.exitCode, 1) << run.console;
+  const std::string prompt = "FileSpec #1? (.PLT) ";
+  const std::size_t at = run.console.find(prompt);
+  ASSERT_NE(at, std::string::npos) << run.console;
+  const std::string rest = run.console.substr(at + prompt.size());
+  EXPECT_EQ(rest.rfind("Graph initialization error: ", 0), 0u) << rest;
+  EXPECT_EQ(rest.find('\n'), rest.size() - 1) << rest;
+#endif
+}
+
 struct YesNoCase {
   const char* answer;
   bool yes;

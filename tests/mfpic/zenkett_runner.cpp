@@ -37,7 +37,7 @@ std::string ScratchFolder::Read(const std::string& name) const {
 
 bool ScratchFolder::Exists(const std::string& name) const { return fs::exists(fs::path(path_) / name); }
 
-ZenkettResult RunZenkettIn(const ScratchFolder& folder, const std::string& answers) {
+ZenkettResult RunZenkettIn(const ScratchFolder& folder, const std::string& answers, const char* display) {
   ZenkettResult result;
   // The answers go to a file, so the program meets the end of its input
   // right after the last one.
@@ -57,6 +57,7 @@ ZenkettResult RunZenkettIn(const ScratchFolder& folder, const std::string& answe
     ::close(output[1]);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    if (display != nullptr) ::setenv("DISPLAY", display, 1);
     ::execl(ZENKETT_PATH, "zenkett", static_cast<char*>(nullptr));
     ::_exit(127);
   }

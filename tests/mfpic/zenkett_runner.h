@@ -25,8 +25,9 @@ class ScratchFolder {
   std::string path_;
 };
 
-// The answers are fed as typed, one line per "\n".
-ZenkettResult RunZenkettIn(const ScratchFolder& folder, const std::string& answers);
+// The answers are fed as typed, one line per "\n". Without a display named
+// the program runs with DISPLAY and WAYLAND_DISPLAY unset.
+ZenkettResult RunZenkettIn(const ScratchFolder& folder, const std::string& answers, const char* display = nullptr);
 
 // Text files of the program end their lines with CR LF.
 std::string CrLfLines(std::initializer_list<std::string> lines);
