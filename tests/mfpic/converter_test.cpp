@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "../../platform/graphics.h"
 #include "converter.h"
 #include "job_dialog.h"
 #include "plotter_state.h"
+#include "preview.h"
 #include "program_hooks.h"
 #include "transform.h"
 
@@ -122,6 +124,24 @@ TEST_F(ConverterHooks, DialogMeasuresButWritesNothing) {
   EXPECT_DOUBLE_EQ(Metafont.extent.xpos, 5);
   EXPECT_DOUBLE_EQ(Metafont.extent.yneg, 23.25);
   EXPECT_DOUBLE_EQ(Metafont.extent.ypos, 25.75);
+  EXPECT_EQ(Written(), "");
+}
+
+TEST_F(ConverterHooks, PreviewDrawsInThePenColourAndWritesNothing) {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  StartGraphics();
+  EnterPreviewScreen();
+  DialogActive = true;
+  PreviewRequested = true;
+  Plotter.penNumber = 2;
+  SelectPen();
+  EXPECT_EQ(Plotter.penNumber, 14);
+  LineSink(0, 0, SinkPoint);  // the centre of the page area
+  EXPECT_EQ(GraphicsGetPixel(319, 239), 14);
+  EXPECT_DOUBLE_EQ(Metafont.extent.xpos, 9.5625);
+  GraphicsClose();
+  PreviewRequested = false;
   EXPECT_EQ(Written(), "");
 }
 
