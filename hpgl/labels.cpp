@@ -34,8 +34,10 @@ double ReadGlyphNumber(GlyphReader& r) {
   // into the next glyph or the next instruction.
   if (r.ended) return 0;
   if (r.glyph == 0) {
+    // The character ends at the next instruction, also at one that directly
+    // follows a number or that begins with ESC.
     double v = ReadNumber();
-    SkipToParameter();
+    if (!AtInstruction()) SkipToParameter();
     r.ended = AtInstruction();
     return v;
   }
