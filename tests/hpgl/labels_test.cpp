@@ -421,14 +421,13 @@ TEST(UserCharacter, EndsAtTheNextInstruction) {
     int draws, moves;
     double carriage;
   } cases[] = {
-      {"UC;", 0, 0, 0},                          // no numbers: nothing at all
-      {"UC99,4,8", 1, 1, 6},                     // up to the end of the input
-      {"UC99,4,8;PA5150,3825;", 1, 2, 0},        // PA is carried out after it
-      {"UC99,4;LB\x03", 1, 2, 6},                // an unpaired step: its y is 0
-      {"UC99,4,8PU;LBA\x03", 1 + 3, 1 + 3, 12},  // the letter right after a number
-      {"LT2;UC99,-4,-4,8,0;", 2, 1, 6},
-      {"UC99,4,8\x1b.I81;;17:LBA\x03", 1 + 3, 1 + 3,
-       12},  // a device control after it          // solid whatever the line type
+      {"UC;", 0, 0, 0},                            // no numbers: nothing at all
+      {"UC99,4,8", 1, 1, 6},                       // up to the end of the input
+      {"UC99,4,8;PA5150,3825;", 1, 2, 0},          // PA is carried out after it
+      {"UC99,4;LB\x03", 1, 2, 6},                  // an unpaired step: its y is 0
+      {"UC99,4,8PU;LBA\x03", 1 + 3, 1 + 3, 12},    // the letter right after a number
+      {"LT2;UC99,-4,-4,8,0;", 2, 1, 6},            // solid whatever the line type
+      {"UC99,4,8\x1b.I81;;17:LBA\x03", 4, 4, 12},  // a device control after it
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.plot);
@@ -437,6 +436,7 @@ TEST(UserCharacter, EndsAtTheNextInstruction) {
     EXPECT_EQ(CountKind(calls, SinkMove), c.moves);
     EXPECT_DOUBLE_EQ(Plotter.carriageX, c.carriage);
   }
+  RunPlot("LT2;UC99,-4,-4,8,0;");
   EXPECT_EQ(Plotter.lineType, 2);
 }
 
