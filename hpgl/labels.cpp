@@ -26,9 +26,10 @@ void MoveToIfInside(double x, double y) {
   if (InsideWindow(x, y)) LineSink(x, y, SinkMove);
 }
 
-// The next number of the glyph. The glyph texts hold only whole numbers and
-// one with a single decimal, each followed by one space, so a small parser
-// of sign, digits and fraction gives what NumberValue gives for them.
+// The next number of the glyph. The glyph texts hold short decimal numbers,
+// each followed by one space: all digits make one exact whole number that a
+// single division by a power of ten scales, rounded once as NumberValue
+// rounds.
 double ReadGlyphNumber(GlyphReader& r) {
   // A glyph that ends inside a pair completes it with 0 rather than read on
   // into the next glyph or the next instruction.
@@ -46,15 +47,14 @@ double ReadGlyphNumber(GlyphReader& r) {
   int i = r.position;
   bool negative = false;
   if (i < end && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  double value = 0;
-  while (i < end && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
-  if (i < end && text[i] == '.') {
-    double scale = 0.1;
-    for (++i; i < end && text[i] >= '0' && text[i] <= '9'; ++i, scale *= 0.1) value += (text[i] - '0') * scale;
-  }
+  double digits = 0, scale = 1;
+  while (i < end && text[i] >= '0' && text[i] <= '9') digits = digits * 10 + (text[i++] - '0');
+  if (i < end && text[i] == '.')
+    for (++i; i < end && text[i] >= '0' && text[i] <= '9'; ++i, scale *= 10) digits = digits * 10 + (text[i] - '0');
   while (i < end && text[i] != ' ') ++i;  // the space that ends the number
   r.position = i < end ? i + 1 : end;
   r.ended = r.position >= end;
+  double value = digits / scale;
   return negative ? -value : value;
 }
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "input_reader.h"
 #include "recording_sink.h"
 #include "stroke_font.h"
 
@@ -45,23 +45,46 @@ int CountKind(const std::vector<SinkCall>& calls, int kind) {
   return n;
 }
 
-// The number of pen-down marks (99) in a glyph's text: each is one point.
-int PenDownsOfGlyph(int glyph) {
-  int n = 0;
-  for (int i = GlyphEnds[glyph - 1]; i < GlyphEnds[glyph];) {
-    char* end;
-    long v = std::strtol(StrokeFontText + i, &end, 10);
-    n += v == 99;
-    i = int(end - StrokeFontText);
-    while (i < GlyphEnds[glyph] && StrokeFontText[i] != ' ') ++i;  // the fraction of -4.5
-    ++i;
-  }
-  return n;
-}
-
 // Default size: one grid unit is 75/4 = 18.75 plotter units along and
 // 108/8 = 13.5 across; the pitch of 6 units is 112.5.
 constexpr double GX = 18.75, GY = 13.5;
+
+// What glyph g sends when drawn at the origin with the default size: its
+// text read number by number with NumberValue and run as a pen program (99
+// down with a point, -99 up, other values steps of x and y), then the move
+// to the next character.
+std::vector<Step> ExpectedGlyph(int glyph) {
+  std::vector<double> numbers;
+  const auto* text = reinterpret_cast<const unsigned char*>(StrokeFontText);
+  for (int i = GlyphEnds[glyph - 1]; i < GlyphEnds[glyph];) {
+    int space = i;
+    while (text[space] != ' ') ++space;
+    numbers.push_back(NumberValue(text + i, space - i));
+    i = space + 1;
+  }
+  std::vector<Step> steps;
+  double x = 0, y = 0;
+  bool down = false;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    double v = numbers[i];
+    if (v >= 99) {
+      down = true;
+      steps.push_back({SinkPoint, x * GX, y * GY});
+    } else if (v <= -99) {
+      down = false;
+    } else {
+      double nx = x + v, ny = y + numbers.at(++i);
+      if (!down)
+        steps.push_back({SinkMove, nx * GX, ny * GY});
+      else if (nx != x || ny != y)  // a stroke of no length sends nothing
+        steps.push_back({SinkDraw, nx * GX, ny * GY});
+      x = nx;
+      y = ny;
+    }
+  }
+  steps.push_back({SinkMove, 6 * GX, 0});
+  return steps;
+}
 
 TEST(LabelStrokes, CapitalADrawsItsPenProgramAndMovesToTheNextCharacter) {
   ExpectSteps(RunPlot("LBA\x03"), {{SinkPoint, 0, 0},
@@ -103,25 +126,15 @@ TEST(LabelStrokes, StartAtThePenAndAreSolidWhateverTheLineType) {
   EXPECT_EQ(Plotter.lineType, 2);
 }
 
-TEST(LabelStrokes, EveryGlyphPlotsOnePointPerPenDownAndAdvancesOneCharacter) {
+TEST(LabelStrokes, EveryCodeDrawsItsGlyphAndAdvancesOneCharacter) {
   for (int code = 33; code <= 175; ++code) {
     SCOPED_TRACE(code);
     std::string plot = "LB";
     plot += char(code);
-    plot += '\x03';
-    auto calls = RunPlot(plot);
-    EXPECT_EQ(CountKind(calls, SinkPoint), PenDownsOfGlyph(code - 32));
+    auto calls = RunPlot(plot);  // no terminator: the input ends the label
+    ExpectSteps(calls, ExpectedGlyph(code - 32));
     EXPECT_DOUBLE_EQ(Plotter.carriageX, 6);
     EXPECT_DOUBLE_EQ(Plotter.carriageY, 0);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().kind, SinkMove);
-    EXPECT_NEAR(calls.back().x, 112.5, Tolerance);
-    for (auto& c : calls) {  // on the grid: x -6..6, y -4..11
-      EXPECT_GE(c.x, -6 * GX - Tolerance);
-      EXPECT_LE(c.x, 6 * GX + Tolerance);
-      EXPECT_GE(c.y, -4 * GY - Tolerance);
-      EXPECT_LE(c.y, 11 * GY + Tolerance);
-    }
   }
 }
 
@@ -392,9 +405,9 @@ TEST(CharacterSets, NationalReplacements) {
 
 TEST(CharacterSets, CodeOneTwentySevenDrawsGlyphNinetyFive) {
   auto calls = RunPlot("LB\x7f\x03");
-  EXPECT_EQ(CountKind(calls, SinkPoint), PenDownsOfGlyph(95));
+  calls.pop_back();  // the move of ETX
+  ExpectSteps(calls, ExpectedGlyph(95));
   EXPECT_GT(CountKind(calls, SinkDraw), 0);
-  EXPECT_DOUBLE_EQ(Plotter.carriageX, 6);
 }
 
 TEST(UserCharacter, DrawsTheGivenStrokesAtTheCarriage) {
