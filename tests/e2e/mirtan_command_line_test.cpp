@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process_runner.h"
@@ -35,21 +37,56 @@ struct TempDir {
   }
 };
 
-ChildResult RunMirtan(std::vector<std::string> arguments, const std::string& workDir,
-                      std::vector<std::pair<std::string, std::string>> setEnv = {}) {
+ChildOptions MirtanOptions(std::vector<std::string> arguments, const std::string& workDir,
+                           std::vector<std::pair<std::string, std::string>> setEnv = {}) {
   ChildOptions options;
   options.arguments = {MIRTAN_PATH};
   options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
   options.workDir = workDir;
   options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
   options.setEnv = std::move(setEnv);
-  options.input = ChildInput::AtEnd;
-  return RunChild(options, Deadline);
+  return options;
 }
 
-bool HasLine(const ChildResult& result, const std::string& line) {
-  auto lines = OutputLines(result.output);
+// Standard input at its end: the viewer takes that as a key.
+ChildResult RunMirtan(std::vector<std::string> arguments, const std::string& workDir,
+                      std::vector<std::pair<std::string, std::string>> setEnv = {}) {
+  return RunChild(MirtanOptions(std::move(arguments), workDir, std::move(setEnv)), Deadline);
+}
+
+bool HasLine(const std::string& output, const std::string& line) {
+  auto lines = OutputLines(output);
   return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// With a keyboard that stays silent: waits until the line `marker` has been
+// written (or mirtan has ended), notes whether mirtan was still waiting
+// then, and only then presses a key (a byte on its standard input).
+struct KeyboardRun {
+  ChildResult result;
+  bool markerSeen = false;
+  bool waitingAfterMarker = false;
+};
+
+KeyboardRun RunMirtanWithKeyboard(std::vector<std::string> arguments, const std::string& workDir,
+                                  const std::string& marker) {
+  ChildOptions options = MirtanOptions(std::move(arguments), workDir);
+  options.input = ChildInput::OpenEmpty;
+  RunningChild child = StartChild(options);
+  KeyboardRun run;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Deadline);
+  while (std::chrono::steady_clock::now() < deadline) {
+    run.markerSeen = HasLine(ChildOutputSoFar(child), marker);
+    if (run.markerSeen || !ChildRunning(child)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (run.markerSeen) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run.waitingAfterMarker = ChildRunning(child);
+  }
+  if (ChildRunning(child)) SendChildInput(child, "x");
+  run.result = WaitChild(child, Deadline);
+  return run;
 }
 
 // A display number with no X server behind it.
@@ -99,16 +136,18 @@ TEST_P(MirtanFileSpec, CompletesTheSpecOnlyWithoutAPoint) {
   TempDir dir;
   dir.Write(c.existingFile, MalformedPlot);
   fs::create_directories(dir.path / c.runIn);
-  ChildResult result = RunMirtan({c.argument}, dir.path / c.runIn);
-  ASSERT_FALSE(result.timedOut) << "mirtan did not end with its input at end";
+  KeyboardRun run = RunMirtanWithKeyboard({c.argument}, dir.path / c.runIn, c.opens ? ReadProof : "Error opening file");
+  const ChildResult& result = run.result;
+  ASSERT_FALSE(result.timedOut) << "mirtan did not end on a key";
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 0) << result.output;
   if (c.opens) {
-    EXPECT_TRUE(HasLine(result, ReadProof)) << result.output;
-    EXPECT_FALSE(HasLine(result, "Error opening file")) << result.output;
+    EXPECT_TRUE(HasLine(result.output, ReadProof)) << result.output;
+    EXPECT_FALSE(HasLine(result.output, "Error opening file")) << result.output;
   } else {
-    EXPECT_TRUE(HasLine(result, "Error opening file")) << result.output;
-    EXPECT_FALSE(HasLine(result, ReadProof)) << result.output;
+    EXPECT_TRUE(HasLine(result.output, "Error opening file")) << result.output;
+    EXPECT_FALSE(HasLine(result.output, ReadProof)) << result.output;
+    EXPECT_FALSE(run.waitingAfterMarker) << "mirtan waited for a key after failing to open the file";
   }
 }
 
@@ -126,33 +165,75 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MirtanCommandLine, FurtherArgumentsAreIgnored) {
   TempDir dir;
   dir.Write("PLOT.PLT", MalformedPlot);
-  ChildResult result = RunMirtan({"PLOT", "MISSING", "/v"}, dir.path);
-  ASSERT_FALSE(result.timedOut);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_TRUE(HasLine(result, ReadProof)) << result.output;
+  KeyboardRun run = RunMirtanWithKeyboard({"PLOT", "MISSING", "/v"}, dir.path, ReadProof);
+  ASSERT_FALSE(run.result.timedOut);
+  EXPECT_EQ(run.result.exitCode, 0);
+  EXPECT_TRUE(run.markerSeen) << run.result.output;
 }
 
-TEST(MirtanCommandLine, WholePlotWithoutDisplayEndsAtInputEnd) {
+TEST(MirtanCommandLine, ReadsAWholePlotAndThenWaitsForAKey) {
+  // A plot of several input blocks with a malformed number at its very end.
   TempDir dir;
   std::ifstream sample(std::string(E2E_DATA_DIR) + "/pu-tek-usmap-v1.hpgl", std::ios::binary);
   ASSERT_TRUE(sample.good());
   std::string bytes((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
-  dir.Write("USMAP.PLT", bytes);
-  ChildResult result = RunMirtan({"USMAP"}, dir.path);
-  ASSERT_FALSE(result.timedOut);
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.output.find("Error"), std::string::npos) << result.output;
+  ASSERT_GT(bytes.size(), 20000u);
+  dir.Write("USMAP.PLT", bytes + "PA1.2.3,5;");
+  KeyboardRun run = RunMirtanWithKeyboard({"USMAP"}, dir.path, ReadProof);
+  EXPECT_TRUE(run.markerSeen) << run.result.output;
+  EXPECT_TRUE(run.waitingAfterMarker) << "mirtan ended before a key was pressed";
+  ASSERT_FALSE(run.result.timedOut) << "mirtan did not end on a key";
+  EXPECT_TRUE(run.result.exited);
+  EXPECT_EQ(run.result.exitCode, 0);
+  EXPECT_EQ(OutputLines(run.result.output), std::vector<std::string>{ReadProof});
 }
 
-TEST(MirtanCommandLine, EmptyFileEndsQuietly) {
+TEST(MirtanCommandLine, EmptyFileWaitsForAKey) {
   TempDir dir;
   dir.Write("EMPTY.PLT", "");
-  ChildResult result = RunMirtan({"EMPTY"}, dir.path);
+  ChildOptions options = MirtanOptions({"EMPTY"}, dir.path);
+  options.input = ChildInput::OpenEmpty;
+  RunningChild child = StartChild(options);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(ChildRunning(child)) << "mirtan ended without a key";
+  SendChildInput(child, " ");
+  ChildResult result = WaitChild(child, Deadline);
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.output, "");
 }
+
+// A key that is already waiting when the view starts stops the interpreter
+// before its first instruction; the end of input counts as such a key.
+struct WaitingKeyCase {
+  const char* name;
+  ChildInput input;
+  const char* text;
+};
+
+void PrintTo(const WaitingKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class MirtanWaitingKey : public ::testing::TestWithParam<WaitingKeyCase> {};
+
+TEST_P(MirtanWaitingKey, EndsBeforeTheFirstInstruction) {
+  TempDir dir;
+  dir.Write("PLOT.PLT", MalformedPlot);
+  ChildOptions options = MirtanOptions({"PLOT"}, dir.path);
+  options.input = GetParam().input;
+  options.inputText = GetParam().text;
+  ChildResult result = RunChild(options, Deadline);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_FALSE(HasLine(result.output, ReadProof)) << "an instruction ran although a key was waiting";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MirtanWaitingKey,
+                         ::testing::Values(WaitingKeyCase{"TypedKey", ChildInput::Given, "x"},
+                                           WaitingKeyCase{"InputAtEnd", ChildInput::AtEnd, ""}),
+                         [](const ::testing::TestParamInfo<WaitingKeyCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(MirtanCommandLine, UnreachableDisplayIsAGraphicsInitializationError) {
   TempDir dir;
@@ -174,7 +255,7 @@ TEST(MirtanCommandLine, MissingFileIsReportedBeforeTheDisplayIsTried) {
   ChildResult result = RunMirtan({"MISSING"}, dir.path, {{"DISPLAY", UnusedDisplay()}});
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_TRUE(HasLine(result, "Error opening file")) << result.output;
+  EXPECT_TRUE(HasLine(result.output, "Error opening file")) << result.output;
   EXPECT_EQ(result.output.find("Graph initialization error"), std::string::npos) << result.output;
 }
 

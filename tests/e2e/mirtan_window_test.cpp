@@ -66,7 +66,7 @@ DiagonalCheck CheckDiagonals(const ShownScreen& screen) {
     if (!screen.NearRow(sx, falling, IsYellow)) ++check.yellowMisses;
   }
   // Away from both lines the screen keeps its background.
-  const int background[][2] = {{320, 60}, {320, 420}, {60, 240}, {580, 240}, {160, 120}, {480, 360}};
+  const int background[][2] = {{320, 60}, {320, 420}, {60, 240}, {580, 240}, {160, 240}, {480, 240}};
   for (const auto& p : background)
     if (!IsBlack(screen.Pixel(p[0], p[1]))) ++check.backgroundMisses;
   return check;
@@ -136,17 +136,19 @@ TEST_F(MirtanWindow, ShowsThePlotScaledAndEndsOnAKey) {
 
   ASSERT_TRUE(PressKey(display_, windowId, "space"));
   ChildResult result = WaitChild(child_, 10.0);
-  EXPECT_FALSE(result.timedOut) << "mirtan did not end after the key";
+  EXPECT_FALSE(result.timedOut) << "mirtan did not end within 10 s of the key";
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_LT(result.seconds, 60.0);
 }
 
-TEST_F(MirtanWindow, AKeyStopsALongPlotAtOnce) {
-  // Far more lines than can be drawn before the key arrives; the viewer
-  // polls the keyboard before every instruction, so one key ends it.
+TEST_F(MirtanWindow, AKeyStopsALongPlotBeforeItsEnd) {
+  // Far more lines than can be drawn before the key arrives, and a malformed
+  // number at the very end: its "Error code : 4" shows that the plot ran to
+  // its end, which the key must prevent. The viewer polls the keyboard
+  // before every instruction, so one key ends the view.
   std::string plot = "SP1;";
-  for (int i = 0; i < 400000; ++i) plot += (i % 2) ? "PA10300,7650;" : "PD0,0;";
+  for (int i = 0; i < 1500000; ++i) plot += (i % 2) ? "PA10300,7650;" : "PD0,0;";
+  plot += "PA1.2.3,5;";
   StartMirtan(plot);
   std::string windowId;
   ASSERT_TRUE(FindWindowOfProcess(display_, child_.pid, 30.0, windowId)) << "no window appeared";
@@ -154,6 +156,7 @@ TEST_F(MirtanWindow, AKeyStopsALongPlotAtOnce) {
   ChildResult result = WaitChild(child_, 15.0);
   EXPECT_FALSE(result.timedOut) << "one key did not end the view";
   EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.output.find("Error code : 4"), std::string::npos) << "the plot ran to its end";
 }
 
 }  // namespace

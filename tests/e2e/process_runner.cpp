@@ -43,11 +43,18 @@ RunningChild StartChild(const ChildOptions& options) {
   child.outputPath = outputTemplate;
 
   int inputRead = -1;
-  if (options.input == ChildInput::OpenEmpty) {
+  if (options.input != ChildInput::AtEnd) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     inputRead = ends[0];
     child.inputWriteEnd = ends[1];
+    if (options.input == ChildInput::Given) {
+      const std::string& text = options.inputText;
+      if (write(ends[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("cannot write the child's input");
+      close(ends[1]);
+      child.inputWriteEnd = -1;
+    }
   } else {
     inputRead = open("/dev/null", O_RDONLY | O_CLOEXEC);
   }
@@ -84,6 +91,18 @@ bool ChildRunning(const RunningChild& child) {
   return info.si_pid == 0;
 }
 
+std::string ChildOutputSoFar(const RunningChild& child) { return ReadWholeFile(child.outputPath); }
+
+bool SendChildInput(const RunningChild& child, const std::string& text) {
+  if (child.inputWriteEnd < 0) return false;
+  return write(child.inputWriteEnd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+void CloseChildInput(RunningChild& child) {
+  if (child.inputWriteEnd >= 0) close(child.inputWriteEnd);
+  child.inputWriteEnd = -1;
+}
+
 ChildResult WaitChild(RunningChild& child, double timeoutSeconds) {
   ChildResult result;
   const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
@@ -101,10 +120,7 @@ ChildResult WaitChild(RunningChild& child, double timeoutSeconds) {
   }
   result.seconds = std::chrono::duration<double>(Clock::now() - child.started).count();
   if (!result.timedOut) Decode(status, result);
-  if (child.inputWriteEnd >= 0) {
-    close(child.inputWriteEnd);
-    child.inputWriteEnd = -1;
-  }
+  CloseChildInput(child);
   result.output = ReadWholeFile(child.outputPath);
   unlink(child.outputPath.c_str());
   child.pid = -1;

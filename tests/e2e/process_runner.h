@@ -11,8 +11,9 @@
 #include <vector>
 
 enum class ChildInput {
-  AtEnd,      // /dev/null: the end of input counts as a key
-  OpenEmpty,  // a pipe whose write end the test keeps open
+  AtEnd,      // /dev/null
+  OpenEmpty,  // a pipe whose write end the test keeps open until CloseChildInput
+  Given,      // ChildOptions::inputText, then the end
 };
 
 struct ChildOptions {
@@ -21,6 +22,7 @@ struct ChildOptions {
   std::vector<std::pair<std::string, std::string>> setEnv;
   std::vector<std::string> unsetEnv;
   ChildInput input = ChildInput::AtEnd;
+  std::string inputText;  // for ChildInput::Given (at most a pipe's buffer)
 };
 
 struct RunningChild {
@@ -42,6 +44,12 @@ struct ChildResult {
 RunningChild StartChild(const ChildOptions& options);
 // True while the child has not ended (it is not reaped).
 bool ChildRunning(const RunningChild& child);
+// What the child has written so far.
+std::string ChildOutputSoFar(const RunningChild& child);
+// Writes to the child's open standard input (ChildInput::OpenEmpty).
+bool SendChildInput(const RunningChild& child, const std::string& text);
+// Puts the child's standard input at its end.
+void CloseChildInput(RunningChild& child);
 // Waits up to timeoutSeconds; a child still running then is killed.
 ChildResult WaitChild(RunningChild& child, double timeoutSeconds);
 ChildResult RunChild(const ChildOptions& options, double timeoutSeconds);
