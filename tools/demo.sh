@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the programs and runs them on the bundled sample plots:
 #   - mirtan shows each sample in a window when a display is present (press a
-#     key in the window to go on); without a display it still interprets each
-#     file onto its in-memory screen and ends at once;
+#     key in the window to go on); without a display it still draws each file
+#     on its in-memory screen, and render_plot saves that screen as a PNG;
 #   - zenkett converts two samples into one METAFONT character, answering its
 #     dialog from samples/zenkett-answers.txt (skipped while it is not built).
 # Output files go to out/demo/.
@@ -26,20 +26,25 @@ cp samples/*.plt samples/zenkett-answers.txt "$OUT/"
 echo
 echo "=== mirtan ==="
 mirtan=$(find_program mirtan)
+render=$(find_program render_plot)
 if [[ -z "$mirtan" ]]; then
   echo "mirtan is not built yet: skipped"
 else
   "$mirtan" </dev/null || true
-  for plot in lines pic usmap; do
+  for sample in samples/*.plt; do
+    plot=$(basename "$sample" .plt)
     if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -t 0 ]]; then
-      echo "Showing samples/$plot.plt -- press a key in the window to go on"
-      (cd "$OUT" && "$ROOT/$mirtan" "$plot")
+      echo "Showing $sample -- press a key in the window to go on"
+      (cd "$OUT" && "$ROOT/$mirtan" "$plot.plt")
     else
-      # Without a display (or without a keyboard) the view ends at once:
-      # the end of standard input counts as the closing key.
+      # No display or no keyboard: the in-memory screen gets the plot, and
+      # a key arrives on standard input a second later.
       status=0
-      (cd "$OUT" && env -u DISPLAY -u WAYLAND_DISPLAY "$ROOT/$mirtan" "$plot" </dev/null) || status=$?
-      echo "mirtan $plot: exit code $status (no display: drawn off-screen)"
+      (cd "$OUT" && { sleep 1; printf ' '; } | env -u DISPLAY -u WAYLAND_DISPLAY "$ROOT/$mirtan" "$plot.plt") || status=$?
+      echo "mirtan $plot.plt: exit code $status (no display: drawn off-screen)"
+    fi
+    if [[ -n "$render" ]]; then
+      "$render" "$sample" "$OUT/$plot.png" && echo "  the screen as a picture: out/demo/$plot.png"
     fi
   done
 fi
@@ -59,7 +64,7 @@ else
   echo "--- out/demo/demo.LOG ---"
   tr -d '\r' <"$OUT/demo.LOG"
   if command -v mf >/dev/null 2>&1 && [[ -f mfpic/graphbase.mf ]]; then
-    if (cd "$OUT" && MFINPUTS="$ROOT/mfpic:" mf '\mode=localfont; batchmode; input demo.MF' >/dev/null 2>&1); then
+    if (cd "$OUT" && MFINPUTS="$ROOT/mfpic:" mf '\mode=cx; batchmode; input demo.MF' </dev/null >/dev/null 2>&1); then
       echo "METAFONT accepted demo.MF: $(cd "$OUT" && ls demo.tfm demo.*gf 2>/dev/null | tr '\n' ' ')"
     else
       echo "METAFONT did not accept demo.MF; see out/demo/demo.log"
