@@ -13,7 +13,7 @@ struct LineTypeState {
   double patternLength;   // in plotter units, computed by StartPattern
   std::int16_t element;       // element (from 1) in which the pen stands
   std::int16_t elementCount;  // 0 when the pattern cannot be drawn (solid lines)
-  std::int16_t repeat;        // whole patterns completed
+  std::int32_t repeat;        // whole patterns completed (one segment may hold more than 32767)
   std::int16_t sinkKind;      // 2 draw or 3 move, for the current element
   double position;        // distance travelled along the pattern, in pattern lengths
 };

@@ -146,3 +146,19 @@ TEST(Clipping, ClipCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineTypes, OneSegmentOfMoreThan32767PatternsStaysOnTheSegment) {
+  // A pattern of one plotter unit across the widest window.
+  auto calls = RunPlot("IP0,0,100,0;LT2,1;IW-32768,-32768,32767,32767;PU-32768,0;PD32767,0;");
+  ASSERT_GT(calls.size(), 65535u);
+  for (auto& c : calls) {
+    ASSERT_TRUE(InsideWindow(c.x, c.y)) << c.x;
+    if (c.kind == SinkDraw) {
+      ASSERT_GE(c.x, c.penX);
+    }
+  }
+}
+
+}  // namespace
