@@ -34,6 +34,7 @@ cleanup() {
   rm -rf "$LOG_DIR"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 start_xvfb() {
   local display_file=$LOG_DIR/xvfb-display
@@ -43,7 +44,7 @@ start_xvfb() {
     >"$LOG_DIR/xvfb.log" 2>&1 </dev/null &
   xvfb_pid=$!
   local tries
-  for tries in $(seq 1 100); do
+  for tries in $(seq 1 300); do
     if [[ -s "$display_file" ]] && xdpyinfo -display ":$(head -n1 "$display_file")" >/dev/null 2>&1; then
       PLOT_TEST_DISPLAY=":$(head -n1 "$display_file")"
       export PLOT_TEST_DISPLAY
