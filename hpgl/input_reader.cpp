@@ -50,6 +50,9 @@ constexpr double PowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 }  // namespace
 
 double ReadNumber() {
+  // The text is gathered in a local buffer, so that the compiler may keep
+  // the reader's fields in registers while it scans the digits.
+  unsigned char text[NumberTextSize];
   int length = 0;
   bool tooLong = false;
   // The common forms (digits with at most one point, up to 15 digits) are
@@ -58,7 +61,7 @@ double ReadNumber() {
   int digits = 0, fractionDigits = 0, points = 0;
   auto append = [&](unsigned char c) {
     if (length < NumberTextSize)
-      NumberText[length++] = c;
+      text[length++] = c;
     else
       tooLong = true;
     if (c == '.') {
@@ -72,21 +75,23 @@ double ReadNumber() {
   bool negative = false;
   if (Reader.previousChar == '+' || Reader.previousChar == '-') {
     negative = Reader.previousChar == '-';
-    NumberText[length++] = Reader.previousChar;
+    text[length++] = Reader.previousChar;
   }
   unsigned char c = Reader.currentChar;
   if (IsNumberChar(c)) {
     append(c);
     // Inside a block the digits are taken straight from the buffer; the
     // block's last byte goes through NextChar, which reads the next block.
-    int position = Reader.position;
+    // An exhausted reader has a count of 0 and always takes that way.
+    int position = Reader.position, count = Reader.count;
     for (;;) {
-      if (position + 1 < Reader.count && !Reader.exhausted) {
+      if (position + 1 < count) {
         c = Reader.buffer[position++];
       } else {
         Reader.position = position;
         c = NextChar();
         position = Reader.position;
+        count = Reader.count;
       }
       if (!IsNumberChar(c)) break;
       append(c);
@@ -105,6 +110,7 @@ double ReadNumber() {
     double value = static_cast<double>(mantissa) / PowersOfTen[fractionDigits];
     return negative ? -value : value;
   }
+  for (int i = 0; i < length; ++i) NumberText[i] = text[i];
   return NumberValue(NumberText, length);
 }
 
