@@ -103,8 +103,31 @@ void DashSegment(double x1, double y1, double x2, double y2) {
   p.position = e;
 }
 
+// The visible piece, solid or dashed; afterwards the pen is at its end.
+static void SendSegment(double x1, double y1, double x2, double y2) {
+  if (Plotter.lineType <= 0 || !PatternUsable()) {
+    if (x1 != Plotter.penX || y1 != Plotter.penY) {
+      LineSink(x1, y1, SinkMove);
+      Plotter.penX = x1;
+      Plotter.penY = y1;
+    }
+    LineSink(x2, y2, SinkDraw);
+  } else {
+    DashSegment(x1, y1, x2, y2);
+  }
+  Plotter.penX = x2;
+  Plotter.penY = y2;
+}
+
 void DrawSegment(double x1, double y1, double x2, double y2) {
   const double X = Plotter.windowHalfWidth, Y = Plotter.windowHalfHeight;
+  // Most segments lie inside the window; NaN fails these tests.
+  bool inside = ClipCode(x1, X) == 0 && ClipCode(y1, Y) == 0 && ClipCode(x2, X) == 0 && ClipCode(y2, Y) == 0;
+  if (inside) {
+    if (x1 == x2 && y1 == y2) return;
+    SendSegment(x1, y1, x2, y2);
+    return;
+  }
   if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))) return;
   if (X < 0 || Y < 0) return;  // an inverted window shows nothing
   int cx1 = ClipCode(x1, X), cy1 = ClipCode(y1, Y);
@@ -151,16 +174,5 @@ void DrawSegment(double x1, double y1, double x2, double y2) {
   };
   if (!(pull(x1, X) && pull(y1, Y) && pull(x2, X) && pull(y2, Y))) return;
   if (x1 == x2 && y1 == y2) return;
-  if (Plotter.lineType <= 0 || !PatternUsable()) {
-    if (x1 != Plotter.penX || y1 != Plotter.penY) {
-      LineSink(x1, y1, SinkMove);
-      Plotter.penX = x1;
-      Plotter.penY = y1;
-    }
-    LineSink(x2, y2, SinkDraw);
-  } else {
-    DashSegment(x1, y1, x2, y2);
-  }
-  Plotter.penX = x2;
-  Plotter.penY = y2;
+  SendSegment(x1, y1, x2, y2);
 }
