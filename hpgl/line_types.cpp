@@ -96,7 +96,7 @@ void DashSegment(double x1, double y1, double x2, double y2) {
     Plotter.penY = py;
     if (e >= b) {
       p.sinkKind = 5 - p.sinkKind;
-      p.element = p.element % p.elementCount + 1;
+      p.element = p.element == p.elementCount ? 1 : p.element + 1;
       if (p.element == 1) ++p.repeat;
     }
   } while (b < e);
