@@ -6,12 +6,15 @@
 // that key can end it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "process_runner.h"
 #include "x11_tools.h"
@@ -23,13 +26,43 @@ namespace {
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 
-// The diagonal in the graphics default colour (15, white), then pen 2, whose
-// screen colour is 16 - 2 = 14 (yellow), draws the other diagonal.
-const std::string DiagonalsPlot = "PU0,0;PD10300,7650;SP2;PU0,7650;PD10300,0;";
-
 bool IsWhite(std::uint32_t c) { return (c >> 16 & 255) > 200 && (c >> 8 & 255) > 200 && (c & 255) > 200; }
 bool IsYellow(std::uint32_t c) { return (c >> 16 & 255) > 200 && (c >> 8 & 255) > 200 && (c & 255) < 128; }
 bool IsBlack(std::uint32_t c) { return (c >> 16 & 255) < 40 && (c >> 8 & 255) < 40 && (c & 255) < 40; }
+
+enum class Shade { White, Yellow };
+
+// A line expected on the 640 x 480 screen, between two screen pixels.
+struct ExpectedLine {
+  int x1, y1, x2, y2;
+  Shade shade;
+};
+
+// One plot and what the window must show of it. Screen pixels follow from
+// column = trunc(x * 639 / 10300) and row = trunc(479 - y * 479 / 7650).
+struct WindowCase {
+  const char* name;
+  const char* plot;
+  std::vector<ExpectedLine> lines;
+  std::vector<std::pair<int, int>> background;  // screen pixels left black
+};
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
+
+const WindowCase WindowCases[] = {
+    // The diagonal in the graphics default colour (15, white), then pen 2,
+    // whose screen colour is 16 - 2 = 14 (yellow), draws the other one.
+    {"Diagonals",
+     "PU0,0;PD10300,7650;SP2;PU0,7650;PD10300,0;",
+     {{0, 479, 300, 255, Shade::White}, {340, 225, 639, 0, Shade::White}, {0, 0, 639, 479, Shade::Yellow}},
+     {{320, 60}, {320, 420}, {60, 240}, {580, 240}, {160, 240}, {480, 240}}},
+    // The pen starts at the centre of the default window (5150, 3825), so
+    // the first line runs from the screen centre, not from a corner.
+    {"FirstLineStartsAtTheCentre",
+     "PD0,0;",
+     {{319, 239, 0, 479, Shade::White}},
+     {{160, 120}, {480, 120}, {480, 360}, {600, 30}, {20, 20}}},
+};
 
 // The screen as the window shows it: screen pixel (sx, sy) is the block of
 // factor x factor window pixels starting at factor * (sx, sy).
@@ -40,35 +73,35 @@ struct ShownScreen {
   std::uint32_t Pixel(int sx, int sy) const {
     return picture.At(window.x + sx * factor + factor / 2, window.y + sy * factor + factor / 2);
   }
-  // True when a pixel within one row of (sx, sy) passes the test: the
-  // mapping truncates, so a line may land one row off its exact place.
+  // True when a pixel next to (sx, sy) passes the test: the mapping
+  // truncates, so a line may land one pixel off its exact place.
   template <typename Test>
-  bool NearRow(int sx, int sy, Test test) const {
+  bool Near(int sx, int sy, Test test) const {
     for (int dy = -1; dy <= 1; ++dy)
-      if (test(Pixel(sx, sy + dy))) return true;
+      for (int dx = -1; dx <= 1; ++dx)
+        if (test(Pixel(sx + dx, sy + dy))) return true;
     return false;
   }
 };
 
-struct DiagonalCheck {
-  int whiteMisses = 0, yellowMisses = 0, backgroundMisses = 0;
-  bool Passed() const { return whiteMisses == 0 && yellowMisses == 0 && backgroundMisses == 0; }
+struct PictureCheck {
+  int lineMisses = 0, backgroundMisses = 0;
+  bool Passed() const { return lineMisses == 0 && backgroundMisses == 0; }
 };
 
-DiagonalCheck CheckDiagonals(const ShownScreen& screen) {
-  DiagonalCheck check;
-  for (int sx = 0; sx < ScreenWidth; sx += 8) {
-    // The centre is where the two lines cross; the later yellow one is on top.
-    bool nearCentre = sx > 300 && sx < 340;
-    int rising = (ScreenHeight - 1) - sx * (ScreenHeight - 1) / (ScreenWidth - 1);
-    int falling = sx * (ScreenHeight - 1) / (ScreenWidth - 1);
-    if (!nearCentre && !screen.NearRow(sx, rising, IsWhite)) ++check.whiteMisses;
-    if (!screen.NearRow(sx, falling, IsYellow)) ++check.yellowMisses;
+PictureCheck CheckPicture(const ShownScreen& screen, const WindowCase& c) {
+  PictureCheck check;
+  for (const ExpectedLine& line : c.lines) {
+    const int steps = std::max(std::abs(line.x2 - line.x1), std::abs(line.y2 - line.y1)) / 8;
+    for (int i = 0; i <= steps; ++i) {
+      int sx = line.x1 + (line.x2 - line.x1) * i / std::max(steps, 1);
+      int sy = line.y1 + (line.y2 - line.y1) * i / std::max(steps, 1);
+      bool found = line.shade == Shade::White ? screen.Near(sx, sy, IsWhite) : screen.Near(sx, sy, IsYellow);
+      if (!found) ++check.lineMisses;
+    }
   }
-  // Away from both lines the screen keeps its background.
-  const int background[][2] = {{320, 60}, {320, 420}, {60, 240}, {580, 240}, {160, 240}, {480, 240}};
-  for (const auto& p : background)
-    if (!IsBlack(screen.Pixel(p[0], p[1]))) ++check.backgroundMisses;
+  for (const auto& [sx, sy] : c.background)
+    if (!IsBlack(screen.Pixel(sx, sy))) ++check.backgroundMisses;
   return check;
 }
 
@@ -102,8 +135,11 @@ class MirtanWindow : public ::testing::Test {
   RunningChild child_;
 };
 
-TEST_F(MirtanWindow, ShowsThePlotScaledAndEndsOnAKey) {
-  StartMirtan(DiagonalsPlot);
+class MirtanWindowPicture : public MirtanWindow, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(MirtanWindowPicture, ShowsThePlotScaledAndEndsOnAKey) {
+  const WindowCase& c = GetParam();
+  StartMirtan(c.plot);
   std::string windowId;
   ASSERT_TRUE(FindWindowOfProcess(display_, child_.pid, 30.0, windowId)) << "no window appeared";
 
@@ -117,17 +153,16 @@ TEST_F(MirtanWindow, ShowsThePlotScaledAndEndsOnAKey) {
 
   // The window may be shown before the plot is drawn into it: look again
   // until the picture is complete or the time is up.
-  DiagonalCheck check;
+  PictureCheck check;
   Picture picture;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   do {
     ASSERT_TRUE(CaptureScreen(display_, dir_.string(), picture)) << "screenshot failed";
-    check = CheckDiagonals(ShownScreen{picture, window, factor});
+    check = CheckPicture(ShownScreen{picture, window, factor}, c);
     if (check.Passed()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   } while (std::chrono::steady_clock::now() < deadline);
-  EXPECT_EQ(check.whiteMisses, 0) << "bottom-left to top-right diagonal";
-  EXPECT_EQ(check.yellowMisses, 0) << "top-left to bottom-right diagonal of pen 2";
+  EXPECT_EQ(check.lineMisses, 0) << "points of the expected lines not drawn in their colour";
   EXPECT_EQ(check.backgroundMisses, 0) << "background away from the lines";
 
   // The plot is done; only a key may end the view.
@@ -140,6 +175,11 @@ TEST_F(MirtanWindow, ShowsThePlotScaledAndEndsOnAKey) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 0) << result.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Plots, MirtanWindowPicture, ::testing::ValuesIn(WindowCases),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(MirtanWindow, AKeyStopsALongPlotBeforeItsEnd) {
   // Far more lines than can be drawn before the key arrives, and a malformed
