@@ -72,7 +72,10 @@ void HandlePlot(unsigned char secondLetter) {
   if (secondLetter == 'U' && s.lineType > 0) StartPattern(s.lineType, s.pattern.patternPercent);
   SkipToParameter();
   if (!NumberFollows()) {
-    if (s.penDown && s.lineType <= 0 && InsideWindow(s.penX, s.penY)) LineSink(s.penX, s.penY, SinkPoint);
+    // Lowering the pen where it stands marks a dot; PA, PR and PU without
+    // coordinates only change the modes, even while the pen is down.
+    if (secondLetter == 'D' && s.lineType <= 0 && InsideWindow(s.penX, s.penY))
+      LineSink(s.penX, s.penY, SinkPoint);
     return;
   }
   for (;;) {

@@ -102,6 +102,13 @@ TEST(PenMotion, PenDownWithoutCoordinatesIsADotOnlyForSolidAndDottedLines) {
   EXPECT_TRUE(RunPlot("LT1;PU;PD;").empty());
 }
 
+TEST(PenMotion, OnlyPdWithoutCoordinatesMakesADot) {
+  // The pen is down after PD;, but PA;, PR; and PU; only change the modes.
+  ExpectSteps(RunPlot("PD;PA;PR;PU;"), {{SinkPoint, 5150, 3825}});
+  EXPECT_FALSE(Plotter.penDown);
+  EXPECT_TRUE(Plotter.relativePlot);
+}
+
 TEST(PenMotion, LineFromOutsideStartsAtTheBorderWithAMove) {
   ExpectSteps(RunPlot("PU-1000,1000;PD1000,1000;"), {{SinkMove, 0, 1000}, {SinkDraw, 1000, 1000}});
 }
