@@ -58,12 +58,13 @@ void HandleLineType() {
   if (NumberFollows()) {
     Plotter.lineType = TruncateToInt16(ReadNumber());
     if (!AtInstruction()) SkipToParameter();
-    double percent = 4;
+    // The length is taken with every type; a later PU restarts with it.
+    Plotter.pattern.patternPercent = 4;
     if (NumberFollows()) {
-      percent = ReadNumber();
+      Plotter.pattern.patternPercent = ReadNumber();
       SkipToLetterUnlessAtInstruction();
     }
-    if (Plotter.lineType > 0) StartPattern(Plotter.lineType, percent);
+    if (Plotter.lineType > 0) StartPattern(Plotter.lineType, Plotter.pattern.patternPercent);
   } else {
     Plotter.lineType = -1;
   }

@@ -75,6 +75,18 @@ TEST(LineTypes, SolidForMissingAndNegativeTypes) {
   }
 }
 
+TEST(LineTypes, PatternLengthIsTakenWithEveryType) {
+  // A length given earlier is not kept, also when the type draws no dashes.
+  struct {
+    const char* plot;
+    double percent;
+  } cases[] = {{"LT2,10;LT0,20;", 20}, {"LT2,10;LT-1;", 4}, {"LT2,10;LT0;", 4}, {"LT2,10;LT;", 10}};
+  for (auto& c : cases) {
+    RunPlot(c.plot);
+    EXPECT_DOUBLE_EQ(Plotter.pattern.patternPercent, c.percent) << c.plot;
+  }
+}
+
 TEST(LineTypes, TypeZeroSendsOnlyPoints) {
   auto calls = RunPlot("LT0;PD1000,0,1000,1000;");
   ASSERT_EQ(calls.size(), 2u);
