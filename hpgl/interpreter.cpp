@@ -77,11 +77,11 @@ void HandleDeviceControl() {
     NumberText[NumberTextLength++] = c;
   };
   if (echo) PassThroughWrite("\x1b");
-  unsigned char second = 0;
-  for (int i = 0; i < 2 && !Reader.exhausted; ++i) {
-    second = NextChar();
-    keep(second);
-  }
+  // The point and the letter are always two characters, even when the file
+  // ends after the ESC (the exhausted reader delivers its end letter).
+  keep(NextChar());
+  unsigned char second = NextChar();
+  keep(second);
   Reader.currentChar = second;
   if (TakesParameters(second)) {
     while (!Reader.exhausted) {

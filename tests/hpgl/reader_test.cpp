@@ -206,6 +206,11 @@ TEST_F(PassThrough, LongDeviceControlSequenceIsEchoedWhole) {
   EXPECT_EQ(Echo(sequence + "IN;"), sequence + "IN;");
 }
 
+TEST_F(PassThrough, DeviceControlCutByTheEndOfTheFileStillTakesTwoCharacters) {
+  // After the last byte the reader delivers the letter A.
+  EXPECT_EQ(Echo("IN;\x1b."), "IN;\x1b.A");
+}
+
 TEST(DeviceControl, SequenceIsConsumedUpToTheColon) {
   // The parameters would draw if they were read as an instruction.
   auto calls = RunPlot("\x1b.I81;PD;17:PA0,0;");
