@@ -234,18 +234,52 @@ TEST(Arc, AbsoluteAndRelativeCentresDrawTheSameQuarter) {
 }
 
 TEST(Arc, UserUnitsPlaceTheCentreButTheArcStaysCircular) {
-  // 2 plotter units per user unit in x, 1 in y; the centre (1000, 500) in
-  // user units is plotter (2000, 500), the pen at plotter (3000, 500).
-  auto draws = OfKind(RunPlot("IP0,0,2000,1000;SC0,1000,0,1000;PA1500,500;PD;AA1000,500,180;"), SinkDraw);
+  // 2 plotter units per user unit in x, 1 in y, user (0, 0) at plotter
+  // (1000, 1000); the centre (500, 500) in user units is plotter (2000, 1500),
+  // the pen at plotter (3000, 1500).
+  auto draws =
+      OfKind(RunPlot("IP1000,1000,3000,2000;SC0,1000,0,1000;PA1000,500;PD;AA500,500,180;"), SinkDraw);
   ASSERT_EQ(draws.size(), 36u);
-  for (auto& d : draws) EXPECT_NEAR(std::hypot(d.absX - 2000, d.absY - 500), 1000, Tolerance);
+  for (auto& d : draws) EXPECT_NEAR(std::hypot(d.absX - 2000, d.absY - 1500), 1000, Tolerance);
   EXPECT_NEAR(draws.back().absX, 1000, Tolerance);
-  EXPECT_NEAR(draws.back().absY, 500, Tolerance);
-  // A relative centre is scaled like a relative point: -500 user units is
-  // -1000 plotter units in x.
-  auto relative = OfKind(RunPlot("IP0,0,2000,1000;SC0,1000,0,1000;PA1500,500;PD;AR-500,0,180;"), SinkDraw);
+  EXPECT_NEAR(draws.back().absY, 1500, Tolerance);
+  // A relative centre is scaled like a relative point, without the offset:
+  // -500 user units is -1000 plotter units in x.
+  auto relative =
+      OfKind(RunPlot("IP1000,1000,3000,2000;SC0,1000,0,1000;PA1000,500;PD;AR-500,0,180;"), SinkDraw);
   ASSERT_EQ(relative.size(), 36u);
   EXPECT_NEAR(relative.back().absX, 1000, Tolerance);
+  EXPECT_NEAR(relative.back().absY, 1500, Tolerance);
+}
+
+// The arc starts at the pen, whichever side of the centre the pen is on:
+// the start angle is the direction from the centre to the pen.
+TEST(Arc, StartsAtThePenOnEverySideOfTheCentre) {
+  struct Case {
+    double centreX, centreY;  // relative to the pen
+    int sweep;
+  } cases[] = {
+      {-600, -800, 90}, {600, -800, -90}, {600, 800, 90},  {-600, 800, -90},  // the four quadrants
+      {0, -1000, 90},   {0, 1000, -90},   {1000, 0, 90},   {-1000, 0, -90},   // the four axes
+      {1000, 0, -90},   {0, 1000, 90},
+  };
+  for (auto c : cases) {
+    std::string plot = "PA5150,3825;PD;AR" + std::to_string(int(c.centreX)) + "," + std::to_string(int(c.centreY)) +
+                       "," + std::to_string(c.sweep) + ",30;";
+    SCOPED_TRACE(plot);
+    auto draws = OfKind(RunPlot(plot), SinkDraw);
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_NEAR(draws[0].penX, 0, Tolerance);
+    EXPECT_NEAR(draws[0].penY, 0, Tolerance);
+    double start = std::atan2(-c.centreY, -c.centreX);
+    double radius = std::hypot(c.centreX, c.centreY);
+    double turn = c.sweep > 0 ? 1 : -1;
+    for (int i = 0; i < 3; ++i) {
+      double theta = start + turn * (i + 1) * 30 * Pi / 180;
+      EXPECT_NEAR(draws[i].x, c.centreX + radius * std::cos(theta), Tolerance) << i;
+      EXPECT_NEAR(draws[i].y, c.centreY + radius * std::sin(theta), Tolerance) << i;
+    }
+  }
 }
 
 TEST(Arc, PenUpTravelsAlongTheArcWithMoves) {
@@ -259,6 +293,28 @@ TEST(Arc, PenUpTravelsAlongTheArcWithMoves) {
   for (auto& c : calls) EXPECT_LE(std::fabs(c.y), 3825 + Tolerance);
   EXPECT_LT(calls.size(), 37u);
   EXPECT_NEAR(Plotter.penY, 6000, Tolerance);
+}
+
+// A radius below the resolution of the numbers: many chord ends of the
+// pen-up arc fall on the pen position itself. The viewer sends a move to each
+// of them; the other programs only to those that differ from the pen.
+TEST(Arc, PenUpMovesToThePenPositionOnlyInTheViewer) {
+  VariantScope scope;
+  const char* plot = "PA10150,6825;AR0.000000000001,0,90;";  // the pen at (5000, 3000)
+  auto calls = RunPlot(plot);
+  ASSERT_FALSE(calls.empty());
+  for (auto& c : calls) {
+    EXPECT_EQ(c.kind, SinkMove);
+    EXPECT_TRUE(c.x != c.penX || c.y != c.penY);
+  }
+  std::size_t plain = calls.size();
+  Variant.alwaysSendPenUpMove = true;  // the viewer
+  calls = RunPlot(plot);
+  ASSERT_EQ(calls.size(), 1u + 18u);  // the move of PA and one per chord end
+  int atThePen = 0;
+  for (auto& c : calls) atThePen += c.x == c.penX && c.y == c.penY;
+  EXPECT_GT(atThePen, 0);
+  EXPECT_EQ(plain + atThePen, calls.size());
 }
 
 TEST(Arc, DashPatternContinuesAlongTheChords) {

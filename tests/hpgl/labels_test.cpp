@@ -319,13 +319,29 @@ TEST(Direction, UpwardsLabelAndANewLineAtThePen) {
   EXPECT_NEAR(Plotter.labelOriginY, 112.5, Tolerance);
 }
 
+// DI and DR start a new label line at the pen, wherever the carriage stood.
+TEST(Direction, StartsANewLineAtThePen) {
+  for (const char* direction : {"DI;", "DR;", "DI0,1;", "DR0,1;", "DI0,0;"}) {
+    SCOPED_TRACE(direction);
+    RunPlot(std::string("PA6150,3825;LBA\nB\x03") + direction);  // the pen after the B
+    EXPECT_DOUBLE_EQ(Plotter.carriageX, 0);
+    EXPECT_DOUBLE_EQ(Plotter.carriageY, 0);
+    EXPECT_NEAR(Plotter.labelOriginX, 1000 + 12 * GX, Tolerance);
+    EXPECT_NEAR(Plotter.labelOriginY, -16 * GY, Tolerance);
+    auto calls = RunPlot("LBA\x03", false);  // A begins with a point at its origin
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].kind, SinkPoint);
+    EXPECT_NEAR(calls[0].x, 1000 + 12 * GX, Tolerance);
+    EXPECT_NEAR(calls[0].y, -16 * GY, Tolerance);
+  }
+}
+
 TEST(Slant, LeansTheTopOfACapital) {
   auto upright = RunPlot("LBA\x03");
   auto slanted = RunPlot("SL1;LBA\x03");
   ASSERT_EQ(slanted.size(), upright.size());
   // The apex is at y = 8: shifted by 8 * 75 / 108 grid units.
   EXPECT_NEAR(slanted[1].x - upright[1].x, 8.0 * 75 / 108 * GX, Tolerance);
-  EXPECT_NEAR(8.0 * 75 / 108, 5.56, 0.01);
   EXPECT_NEAR(slanted[2].x, upright[2].x, Tolerance);  // the foot stays
   // The cross bar at y = 4 moves half as far.
   EXPECT_NEAR(slanted[3].x - upright[3].x, 4.0 * 75 / 108 * GX, Tolerance);
