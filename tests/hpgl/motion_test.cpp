@@ -203,3 +203,96 @@ TEST(Robustness, HugeNumbersNeverReachTheSinkAsNonFiniteValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SymbolMode, OnlyPrintingCharactersOtherThanTheSemicolonSwitchItOn) {
+  struct {
+    const char* plot;
+    bool on;
+    int code;
+  } cases[] = {{"SM*;", true, 10},       {"SM!;", true, 1},          {"SM\x7f;", true, 95},
+               {"SM;", false, 27},       {"SM ;", false, 0},         {"SM\x1f;", false, -1},
+               {"SM\x80;", false, 96},   {"SM*;SM;", false, 27}};
+  for (auto& c : cases) {
+    RunPlot(c.plot);
+    EXPECT_EQ(Plotter.symbolMode, c.on) << c.plot;
+    EXPECT_EQ(Plotter.symbolCode, c.code) << c.plot;
+  }
+}
+
+// Default character size 75 x 108: the cell centred on a point starts 37.5
+// to the left of it and 54 below.
+TEST(SymbolMode, EachPointGetsTheSymbolCentredOnIt) {
+  auto calls = Absolute(RunPlot("SM*;PA5000,4000,6000,3000;"));
+  ASSERT_GE(calls.size(), 6u);
+  // Pen-up move to the point, move to the cell corner, the glyph, and back.
+  EXPECT_EQ(calls[0].kind, SinkMove);
+  EXPECT_NEAR(calls[0].x, 5000, 1e-9);
+  EXPECT_EQ(calls[1].kind, SinkMove);
+  EXPECT_NEAR(calls[1].x, 4962.5, 1e-9);
+  EXPECT_NEAR(calls[1].y, 3946, 1e-9);
+  std::size_t n = calls.size();
+  EXPECT_EQ(calls[n - 1].kind, SinkMove);
+  EXPECT_NEAR(calls[n - 1].x, 6000, 1e-9);
+  EXPECT_NEAR(calls[n - 1].y, 3000, 1e-9);
+  // The second point starts with the plain pen-up move from the first point.
+  std::size_t second = 0;
+  for (std::size_t i = 2; i < n; ++i)
+    if (calls[i].kind == SinkMove && calls[i].x == 6000 && calls[i].y == 3000) {
+      second = i;
+      break;
+    }
+  ASSERT_GT(second, 2u);
+  EXPECT_EQ(calls[second - 1].kind, SinkMove);
+  EXPECT_NEAR(calls[second - 1].x, 5000, 1e-9);
+  EXPECT_NEAR(calls[second - 1].y, 4000, 1e-9);
+  EXPECT_NEAR(calls[second + 1].x, 5962.5, 1e-9);
+  EXPECT_NEAR(calls[second + 1].y, 2946, 1e-9);
+  // Afterwards the pen and the label origin are at the point, the carriage at 0.
+  EXPECT_NEAR(AbsoluteX(Plotter.penX), 6000, 1e-9);
+  EXPECT_NEAR(AbsoluteX(Plotter.labelOriginX), 6000, 1e-9);
+  EXPECT_NEAR(AbsoluteY(Plotter.labelOriginY), 3000, 1e-9);
+  EXPECT_EQ(Plotter.carriageX, 0);
+  EXPECT_EQ(Plotter.carriageY, 0);
+}
+
+TEST(SymbolMode, PenStandsAtEachMoveItSendsAndTheCornerMoveHasNoWindowTest) {
+  // The point lies left of the window: no pen-up move and no final move, but
+  // the move to the cell corner is sent all the same.
+  auto calls = RunPlot("SM*;PA-10,100;");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].kind, SinkMove);
+  EXPECT_NEAR(calls[0].absX, -47.5, 1e-9);
+  EXPECT_NEAR(calls[0].absY, 46, 1e-9);
+  // The pen is set to the corner before the sink hears of it.
+  EXPECT_EQ(calls[0].penX, calls[0].x);
+  EXPECT_EQ(calls[0].penY, calls[0].y);
+  for (std::size_t i = 1; i < calls.size(); ++i) {
+    EXPECT_TRUE(InsideWindow(calls[i].x, calls[i].y)) << i;
+    EXPECT_FALSE(calls[i].absX == -10 && calls[i].absY == 100) << i;
+  }
+  EXPECT_NEAR(AbsoluteX(Plotter.penX), -10, 1e-9);
+}
+
+TEST(SymbolMode, SymbolsAreSolidAndLeaveTheDashPatternAlone) {
+  RunPlot("IP0,0,3000,4000;LT2,10;PU0,0;PD100,0;");
+  LineTypeState before = Plotter.pattern;
+  auto calls = RunPlot("SM*;PU2000,2000;", false);
+  EXPECT_EQ(Plotter.lineType, 2);
+  EXPECT_EQ(Plotter.savedLineType, 2);
+  // PU restarted the pattern; the symbol's strokes did not move it on.
+  EXPECT_EQ(Plotter.pattern.position, 0);
+  EXPECT_EQ(Plotter.pattern.element, 1);
+  EXPECT_EQ(Plotter.pattern.patternLength, before.patternLength);
+  // A dashed stroke would start with a move to its own start; the solid
+  // strokes of the star are each one draw from the point before.
+  ASSERT_GT(calls.size(), 3u);
+  for (std::size_t i = 1; i < calls.size(); ++i) {
+    if (calls[i].kind == SinkDraw) {
+      EXPECT_NE(calls[i - 1].kind, SinkMove) << i;
+    }
+  }
+}
+
+}  // namespace
