@@ -1,5 +1,6 @@
 // The block reader, the number syntax and the dispatch of instructions.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -165,13 +166,15 @@ class PassThrough : public ::testing::Test {
     Variant = PlainVariant();
     Variant.passThrough = true;
     Variant.knowsVelocity = true;
-    path = ::testing::TempDir() + "/pass-through.plt";
+    // One file per test process: ctest runs the tests side by side.
+    path = ::testing::TempDir() + "/pass-through-" + std::to_string(getpid()) + ".plt";
     CreateTextFile(HpglOutput.file, path);
     HpglOutput.on = true;
   }
   void TearDown() override {
     HpglOutput.on = false;
     Variant = saved;
+    std::remove(path.c_str());
   }
   std::string Echo(std::string_view plot) {
     RunPlot(plot);

@@ -42,7 +42,8 @@ class ViewerScreen : public ::testing::Test {
 
   // Interprets the plot as the viewer does, after its one reset.
   void View(const std::string& plot) {
-    std::string path = ::testing::TempDir() + "/viewer-test.plt";
+    // One file per test process: ctest runs the tests side by side.
+    std::string path = ::testing::TempDir() + "/viewer-test-" + std::to_string(getpid()) + ".plt";
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(plot.data(), 1, plot.size(), f);
     std::fclose(f);
@@ -52,6 +53,7 @@ class ViewerScreen : public ::testing::Test {
     ResetPlotterState();
     InterpretFile();
     CloseByteFile(file);
+    std::remove(path.c_str());
   }
   static int Pixel(int x, int y) { return GraphicsGetPixel(x, y); }
 };
