@@ -296,3 +296,36 @@ TEST(SymbolMode, SymbolsAreSolidAndLeaveTheDashPatternAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IntegerParameters, AreTruncatedAndKeptInSixteenBits) {
+  struct {
+    const char* plot;
+    const std::int16_t* field;
+    int value;
+  } cases[] = {
+      {"IP40000.9,-1.9,10000,65537;", &Plotter.p1X, -25536},
+      {"IP40000.9,-1.9,10000,65537;", &Plotter.p1Y, -1},
+      {"IP40000.9,-1.9,10000,65537;", &Plotter.p2Y, 1},
+      {"IW-40000,0,70000,7650;", &Plotter.windowXMin, 25536},
+      {"IW-40000,0,70000,7650;", &Plotter.windowXMax, 4464},
+      {"SC0,98303,-0.5,100;", &Plotter.userXMax, 32767},
+      {"SC0,98303,-0.5,100;", &Plotter.userYMin, 0},
+      {"LT65538;", &Plotter.lineType, 2},
+      {"SP65535.5;", &Plotter.penNumber, -1},
+  };
+  for (auto& c : cases) {
+    RunPlot(c.plot);
+    EXPECT_EQ(*c.field, c.value) << c.plot;
+  }
+}
+
+TEST(IntegerParameters, TheTruncatedWindowIsTheOneUsed) {
+  // 75536 keeps its low 16 bits, 10000: the window is 0..10000 wide.
+  RunPlot("IW0,0,75536,7650;");
+  EXPECT_DOUBLE_EQ(Plotter.windowHalfWidth, 5000);
+  EXPECT_DOUBLE_EQ(Plotter.windowCentreX, 5000);
+}
+
+}  // namespace
