@@ -329,3 +329,53 @@ TEST(IntegerParameters, TheTruncatedWindowIsTheOneUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// IP rescales what follows P1 and P2: the relative character size, with the
+// carriage kept at its distance in plotter units, and the relative direction.
+class ScalingPointsFollowers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPlotterState();  // character size 75 x 108
+    Plotter.carriageX = 2;
+    Plotter.carriageY = 3;
+    Plotter.relativeRun = 1;
+    Plotter.relativeRise = 1;
+  }
+};
+
+TEST_F(ScalingPointsFollowers, RelativeSizeAndDirectionFollowTheNewPoints) {
+  RunPlot("IP0,0,20000,10000;", false);
+  EXPECT_DOUBLE_EQ(Plotter.previousCharWidth, 75);
+  EXPECT_DOUBLE_EQ(Plotter.previousCharHeight, 108);
+  EXPECT_DOUBLE_EQ(Plotter.charWidth, 150);
+  EXPECT_DOUBLE_EQ(Plotter.charHeight, 150);
+  EXPECT_DOUBLE_EQ(Plotter.carriageX, 1);     // 2 x 75 / 150
+  EXPECT_DOUBLE_EQ(Plotter.carriageY, 2.16);  // 3 x 108 / 150
+  EXPECT_DOUBLE_EQ(Plotter.directionRun, 200);
+  EXPECT_DOUBLE_EQ(Plotter.directionRise, 100);
+  EXPECT_DOUBLE_EQ(Plotter.directionCos, 2 / std::sqrt(5.0));
+  EXPECT_DOUBLE_EQ(Plotter.directionSin, 1 / std::sqrt(5.0));
+}
+
+TEST_F(ScalingPointsFollowers, AbsoluteSizeAndDirectionStay) {
+  Plotter.relativeSize = false;
+  Plotter.relativeDirection = false;
+  RunPlot("IP0,0,20000,10000;", false);
+  EXPECT_DOUBLE_EQ(Plotter.charWidth, 75);
+  EXPECT_DOUBLE_EQ(Plotter.carriageX, 2);
+  EXPECT_DOUBLE_EQ(Plotter.carriageY, 3);
+  EXPECT_DOUBLE_EQ(Plotter.directionCos, 1);
+  EXPECT_DOUBLE_EQ(Plotter.directionRun, 1);
+}
+
+TEST_F(ScalingPointsFollowers, EqualPointsKeepTheDirectionAndAFiniteCarriage) {
+  RunPlot("IP100,100,100,100;", false);
+  EXPECT_DOUBLE_EQ(Plotter.charWidth, 0);
+  EXPECT_DOUBLE_EQ(Plotter.directionCos, 1);
+  EXPECT_DOUBLE_EQ(Plotter.directionSin, 0);
+  EXPECT_TRUE(std::isfinite(Plotter.carriageX) && std::isfinite(Plotter.carriageY));
+}
+
+}  // namespace
