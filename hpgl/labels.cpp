@@ -127,7 +127,7 @@ void DrawGlyph(int glyph, double dx, double dy) {
     GlyphReader reader{glyph, glyph >= 2 ? GlyphEnds[glyph - 1] : 0, false};
     // The slant leans every point by its height; a character height of 0
     // has no height to lean by, so there is no slant.
-    double lean = s.charHeight != 0 ? s.slant * s.charWidth / s.charHeight : 0;
+    bool leans = s.charHeight != 0;
     double x = 0, y = 0;
     bool down = false;
     do {
@@ -135,8 +135,11 @@ void DrawGlyph(int glyph, double dx, double dy) {
       if (std::fabs(v) < 99) {
         x += v;
         y += ReadGlyphNumber(reader);
+        // Evaluated in this order for every point, so that points whose
+        // lean is a short binary fraction land on it exactly.
+        double u = leans ? x + y * s.slant * s.charWidth / s.charHeight : x;
         double px, py;
-        ApplyTransform(x + y * lean + s.carriageX + dx, y + s.carriageY + dy, s.labelTransform, px, py);
+        ApplyTransform(u + s.carriageX + dx, y + s.carriageY + dy, s.labelTransform, px, py);
         if (down) {
           DrawSegment(s.penX, s.penY, px, py);
         } else {

@@ -349,6 +349,29 @@ TEST(Slant, LeansTheTopOfACapital) {
   EXPECT_EQ(Plotter.slant, 0);
 }
 
+// The lean of a point is its height times slant times width over height.
+// These points land on values that binary arithmetic holds exactly, so they
+// must come out exactly.
+TEST(Slant, LeanIsHeightTimesSlantTimesWidthOverHeight) {
+  struct Case {
+    const char* plot;  // pen-up moves to (0, 3) and (0, 6)
+    double x3, x6;
+  } cases[] = {
+      {"SL1;UC0,3,0,3;", 39.0625, 78.125},  // 3 * 75 / 108 = 25 / 12 grid units of 18.75
+      {"SL0.5;UC0,3,0,3;", 19.53125, 39.0625},
+      {"SL-1;UC0,3,0,3;", -39.0625, -78.125},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.plot);
+    auto calls = RunPlot(c.plot);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].x, c.x3);
+    EXPECT_EQ(calls[0].y, 3 * GY);
+    EXPECT_EQ(calls[1].x, c.x6);
+    EXPECT_EQ(calls[1].y, 6 * GY);
+  }
+}
+
 TEST(CharacterPlot, MovesTheCarriageInSpacesAndLines) {
   struct Case {
     const char* plot;
