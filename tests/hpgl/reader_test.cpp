@@ -158,6 +158,19 @@ TEST(BlockReader, FilesOfWholeBlocksAreReadCompletely) {
   }
 }
 
+TEST(BlockReader, NumbersAcrossABlockBoundaryAreReadWhole) {
+  // Every position of the boundary inside "SP12345.75;SP-23456;", also
+  // between the sign and its digits, and at the end of the second block.
+  const std::string plot = "SP12345.75;SP-23456;";
+  for (std::size_t boundary : {std::size_t(10000), std::size_t(20000)}) {
+    for (std::size_t cut = 0; cut <= plot.size(); ++cut) {
+      RunPlot(std::string(boundary - cut, ' ') + plot);
+      EXPECT_EQ(CapturedConsole, "") << boundary << " " << cut;
+      EXPECT_EQ(SelectedPens, (std::vector<int>{12345, -23456})) << boundary << " " << cut;
+    }
+  }
+}
+
 // Pass-through of the printing programs into a real file.
 class PassThrough : public ::testing::Test {
  protected:
