@@ -239,8 +239,9 @@ void HandleDirection(bool relative) {
     s.directionRun = run;
     s.directionRise = rise;
   }
-  // A direction of length 0 (or one too long to measure) keeps the old one.
-  double length = std::hypot(s.directionRun, s.directionRise);
+  // A direction of length 0 keeps the old one. The length is taken as IP
+  // takes it, so that IP with the same P1 and P2 keeps a DR direction.
+  double length = std::sqrt(s.directionRun * s.directionRun + s.directionRise * s.directionRise);
   if (length > 0 && std::isfinite(length)) {
     s.directionCos = s.directionRun / length;
     s.directionSin = s.directionRise / length;

@@ -319,6 +319,19 @@ TEST(Direction, UpwardsLabelAndANewLineAtThePen) {
   EXPECT_NEAR(Plotter.labelOriginY, 112.5, Tolerance);
 }
 
+// IP recomputes a relative direction from P1 and P2; restating the same
+// points must leave the direction exactly as DR set it.
+TEST(Direction, RestatingP1AndP2KeepsTheRelativeDirection) {
+  for (const char* direction : {"DR3,4;", "DR7,1;", "DR4,43;", "DR-6,8;", "DR1,1;"}) {
+    SCOPED_TRACE(direction);
+    RunPlot(direction);
+    double cosine = Plotter.directionCos, sine = Plotter.directionSin;
+    RunPlot("IP250,279,10250,7479;", false);
+    EXPECT_EQ(Plotter.directionCos, cosine);
+    EXPECT_EQ(Plotter.directionSin, sine);
+  }
+}
+
 // DI and DR start a new label line at the pen, wherever the carriage stood.
 TEST(Direction, StartsANewLineAtThePen) {
   for (const char* direction : {"DI;", "DR;", "DI0,1;", "DR0,1;", "DI0,0;"}) {
