@@ -55,6 +55,25 @@ TEST(NumberValue, ValuesOfTheCompletedForms) {
   }
 }
 
+TEST(NumberValue, MisfitsAreCountedInTheCompletedText) {
+  // Positions count from 1 in the text after .5, -.5 and 5. were completed.
+  struct {
+    const char* text;
+    const char* console;
+  } cases[] = {{".5.", "Error code : 4\n"},  {"-.5.", "Error code : 5\n"}, {"5..", "Error code : 3\n"},
+               {"1.2.", "Error code : 4\n"}, {"-5..", "Error code : 4\n"}, {"+.5.", "Error code : 4\n"},
+               {"+", "Error code : 2\n"},    {"", "Error code : 1\n"},     {"..", "Error code : 3\n"},
+               {"-", "Error code : 2\n"},    {"+.", ""},                    {"-.", ""}};
+  for (auto& c : cases) {
+    std::string t = c.text;
+    ::testing::internal::CaptureStdout();
+    double value = NumberValue(reinterpret_cast<const unsigned char*>(t.data()), int(t.size()));
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.console) << c.text;
+    EXPECT_EQ(value, 0) << c.text;
+  }
+}
+
 TEST(NumberValue, LoneSignIsReportedAtPositionTwo) {
   // The y of the pair is a minus sign directly before the next instruction.
   RunPlot("PA100,-PA0,0;");
