@@ -379,3 +379,29 @@ TEST_F(ScalingPointsFollowers, EqualPointsKeepTheDirectionAndAFiniteCarriage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the pen stands when the sink hears of a move or a dot: pen-up moves
+// and dots of line type 0 come before the pen goes to the point; the move
+// that ends a tick comes after the pen is back at the tick's point.
+TEST(SinkOrder, PenPositionAtMovesAndDots) {
+  auto calls = RunPlot("PA100,200;LT0;PD300,400;LT;PU500,600;XT;");
+  ASSERT_EQ(calls.size(), 7u);
+  struct {
+    int kind;
+    double x, y, penX, penY;
+  } expected[] = {{SinkMove, 100, 200, 5150, 3825}, {SinkPoint, 300, 400, 100, 200},
+                  {SinkMove, 500, 600, 300, 400},   {SinkDraw, 500, 600 + 36, 500, 600},
+                  {SinkMove, 500, 600, 500, 636},   {SinkDraw, 500, 600 - 36, 500, 600},
+                  {SinkMove, 500, 600, 500, 600}};
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].kind, expected[i].kind) << i;
+    EXPECT_NEAR(calls[i].absX, expected[i].x, 1e-9) << i;
+    EXPECT_NEAR(calls[i].absY, expected[i].y, 1e-9) << i;
+    EXPECT_NEAR(AbsoluteX(calls[i].penX), expected[i].penX, 1e-9) << i;
+    EXPECT_NEAR(AbsoluteY(calls[i].penY), expected[i].penY, 1e-9) << i;
+  }
+}
+
+}  // namespace
