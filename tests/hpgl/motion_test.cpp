@@ -160,6 +160,26 @@ TEST(Window, DefaultsKeepThePenOnThePaper) {
   EXPECT_DOUBLE_EQ(AbsoluteX(Plotter.labelOriginX), 1200);
 }
 
+TEST(Window, InitializeKeepsThePenOnThePaperAndLiftsIt) {
+  RunPlot("IP0,0,5000,5000;IW1000,1000,2000,2000;SP3;PD1200,1300;SC0,10,0,20;LT2,7;PR;IN;");
+  EXPECT_DOUBLE_EQ(AbsoluteX(Plotter.penX), 1200);
+  EXPECT_DOUBLE_EQ(AbsoluteY(Plotter.penY), 1300);
+  EXPECT_DOUBLE_EQ(AbsoluteX(Plotter.labelOriginX), 1200);
+  EXPECT_DOUBLE_EQ(Plotter.windowCentreX, 5150);
+  EXPECT_FALSE(Plotter.penDown);
+  EXPECT_FALSE(Plotter.relativePlot);
+  EXPECT_EQ(Plotter.p1X, 250);
+  EXPECT_EQ(Plotter.p2Y, 7479);
+  EXPECT_EQ(Plotter.lineType, -1);
+  EXPECT_DOUBLE_EQ(Plotter.userFactorX, 1);
+  // Neither the pen number, the SC parameters nor the pattern length change.
+  EXPECT_EQ(Plotter.penNumber, 3);
+  EXPECT_EQ(Plotter.userYMax, 20);
+  EXPECT_DOUBLE_EQ(Plotter.pattern.patternPercent, 7);
+  // The character size comes from the restored scaling points.
+  EXPECT_DOUBLE_EQ(Plotter.charWidth, 75);
+}
+
 TEST(Window, InvertedWindowShowsNothing) {
   EXPECT_TRUE(RunPlot("IW5000,5000,1000,1000;PU0,0;PD3000,3000;PA;PD;").empty());
 }
