@@ -168,7 +168,7 @@ void DrawSegment(double x1, double y1, double x2, double y2) {
   // missed the window lies clearly outside and is dropped.
   const double slack = 1e-9 * (X + Y + 1);
   auto pull = [slack](double& v, double limit) {
-    if (v > limit + slack || v < -limit - slack) return false;
+    if (!(v <= limit + slack && v >= -limit - slack)) return false;  // NaN too
     if (v > limit) v = limit;
     if (v < -limit) v = -limit;
     return true;

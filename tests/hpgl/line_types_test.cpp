@@ -1,6 +1,8 @@
 // Clipping and dash patterns of DrawSegment.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "line_types.h"
 #include "recording_sink.h"
 
@@ -170,6 +172,20 @@ TEST(LineTypes, OneSegmentOfMoreThan32767PatternsStaysOnTheSegment) {
     if (c.kind == SinkDraw) {
       ASSERT_GE(c.x, c.penX);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Clipping, OverflowingClipArithmeticSendsNothingNonFinite) {
+  // Slanted glyph points some 1e197 units away: the clipping products
+  // overflow, and nothing of that may reach the sink.
+  std::string nines(49, '9');
+  std::string plot = "SI" + nines + ",0." + std::string(47, '0') + "1;SL-" + nines + ";DI1,1;LBg\x03";
+  for (auto& c : RunPlot(plot)) {
+    ASSERT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
   }
 }
 
