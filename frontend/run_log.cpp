@@ -12,9 +12,13 @@ void StartClock(RunLog& log) { log.startTime = TimeOfDaySeconds(); }
 
 void WriteLogLine(RunLog& log, const std::string& line) { WriteTextLine(log.file, line); }
 
+void CloseRunLogFile(RunLog& log) { CloseTextFile(log.file); }
+
+void NameRunLog(const RunLog& log) { ConsoleWriteLine("Log in " + log.name); }
+
 void CloseRunLog(RunLog& log) {
-  CloseTextFile(log.file);
-  ConsoleWriteLine("Log in " + log.name);
+  CloseRunLogFile(log);
+  NameRunLog(log);
 }
 
 std::string ElapsedTimeText(std::int32_t start, std::int32_t end, const std::string& label) {

@@ -17,6 +17,10 @@ void StartClock(RunLog& log);
 void WriteLogLine(RunLog& log, const std::string& line);
 // Closes the log and names it on the console: "Log in " and the name.
 void CloseRunLog(RunLog& log);
+// The two halves, for a program that closes all its files before it names
+// any of them.
+void CloseRunLogFile(RunLog& log);
+void NameRunLog(const RunLog& log);
 
 // label, minutes, " min, ", seconds, " sec."
 std::string ElapsedTimeText(std::int32_t start, std::int32_t end, const std::string& label);

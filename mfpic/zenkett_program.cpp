@@ -57,9 +57,12 @@ int RunZenkett() {
   }
   WriteTextLine(Metafont.file, "endmfpicenv;");
   WriteTextLine(Metafont.file, "end.");
+  // Both files are complete before the console names them: a failed close
+  // ends the run without naming either.
   CloseTextFile(Metafont.file);
+  CloseRunLogFile(Log);
   ConsoleWriteLine("Output in " + Metafont.name);
-  CloseRunLog(Log);
+  NameRunLog(Log);
   ReportElapsedTime(Log, "Elapsed time: ");
   return 0;
 }

@@ -2,6 +2,9 @@
 // accepted and refused pages.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "zenkett_runner.h"
 #include "zenkett_script.h"
 
@@ -103,6 +106,21 @@ TEST(ZenkettPage, FirstJobEmptyWritesOnlyTheEnvironment) {
   const std::size_t at = run.console.find(ending);
   ASSERT_NE(at, std::string::npos) << run.console;
   EXPECT_TRUE(IsShortElapsedTime(run.console.substr(at + ending.size()))) << run.console;
+}
+
+TEST(ZenkettPage, LogThatCannotBeWrittenEndsTheRunBeforeAnyFileIsNamed) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchFolder folder;
+  folder.Write("A.PLT", kExamplePlot);
+  // The log lines wait in the file's buffer and fail when the log is
+  // closed; both files are closed before the console names them.
+  std::filesystem::create_symlink("/dev/full", folder.path() + "/pic.LOG");
+  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({"A"}, "y", kExampleWidths)));
+  EXPECT_EQ(run.exitCode, ENOSPC) << run.console;
+  EXPECT_NE(run.console.find("Runtime error " + std::to_string(ENOSPC)), std::string::npos) << run.console;
+  EXPECT_EQ(run.console.find("Output in"), std::string::npos) << run.console;
+  EXPECT_EQ(run.console.find("Log in"), std::string::npos) << run.console;
+  EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + kExampleCharacter + kMfTrailer);
 }
 
 TEST(ZenkettPage, RefusedPageLeavesNoTrace) {
