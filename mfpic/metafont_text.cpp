@@ -11,10 +11,11 @@ std::string CompleteMfName(const std::string& typed) {
 }
 
 std::string LogNameFor(const std::string& mfName) {
+  // Everything up to and including the first point; a name cut before its
+  // ".MF" has none, so nothing of it is kept and the log is just LOG.
   const std::size_t point = mfName.find('.');
-  // A name cut before its ".MF" has no point; its log gets one of its own.
-  if (point == std::string::npos) return mfName + ".LOG";
-  return mfName.substr(0, point + 1) + "LOG";
+  const std::size_t kept = point == std::string::npos ? 0 : point + 1;
+  return mfName.substr(0, kept) + "LOG";
 }
 
 std::string LineCommand(double a1, double b1, double a2, double b2) {

@@ -34,8 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
     Names, ConverterNames,
     testing::Values(NameCase{"pic", "pic.MF", "pic.LOG"}, NameCase{"pic.mf", "pic.mf", "pic.LOG"},
                     NameCase{"../out/pic", "../out/pic", ".LOG"},
-                    // 70 typed characters keep 64; the point of ".MF" still fits after 62.
-                    NameCase{std::string(70, 'p'), std::string(64, 'p'), std::string(64, 'p') + ".LOG"},
+                    // 70 typed characters keep 64, with no room left for ".MF"; a
+                    // name without a point has nothing before the point, so its
+                    // log is LOG (at most 64 characters, never the name itself).
+                    NameCase{std::string(70, 'p'), std::string(64, 'p'), "LOG"},
+                    // The point of ".MF" still fits after 62.
                     NameCase{std::string(62, 'p'), std::string(62, 'p') + ".M", std::string(62, 'p') + ".LOG"}));
 
 TEST(MetafontText, NumbersAreRightAlignedAndWidenWhenNeeded) {
