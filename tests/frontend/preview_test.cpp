@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "../../platform/graphics.h"
 #include "../platform/child_process.h"
@@ -66,6 +67,43 @@ TEST_F(PreviewTest, PageCornersAndCentreOnA640By480Screen) {
   PreviewPixel(10300, 7650, column, row);
   EXPECT_EQ(column, 639);
   EXPECT_EQ(row, 0);
+}
+
+struct FarPointCase {
+  double pageX, pageY;
+  int column, row;
+};
+
+// Screen points are 16-bit: points beyond are held at the limits, and a
+// page point that is no number at all (from a transform of NaNs) lands on
+// pixel 0 rather than on whatever a conversion of NaN would give.
+TEST_F(PreviewTest, FarOffPagePointsAreHeldAtTheScreenLimits) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const FarPointCase cases[] = {
+      {1e300, -1e300, 32767, 32767}, {-1e300, 1e300, -32768, -32768}, {inf, -inf, 32767, 32767},
+      {nan, nan, 0, 0},              {nan, 0, 0, 479},                {6e6, 0, 32767, 479},
+  };
+  for (const FarPointCase& c : cases) {
+    int column = -1, row = -1;
+    PreviewPixel(c.pageX, c.pageY, column, row);
+    EXPECT_EQ(column, c.column) << c.pageX << ", " << c.pageY;
+    EXPECT_EQ(row, c.row) << c.pageX << ", " << c.pageY;
+  }
+}
+
+TEST_F(PreviewTest, HugePlacementsDrawWithoutFailing) {
+  // 1e306 times full size sends the line's end to infinity; an angle past
+  // the largest real makes the whole transform NaN.
+  Job.files[0].scale = 1e306;
+  SetPageTransform(1);
+  Plot("SP1;PU0,0;PD1000,2000;");
+  EXPECT_EQ(Pixel(0, 479), 15);  // the line starts at page (0, 0)
+  Job.files[0].scale = 1;
+  Job.files[0].rotation = 1.7e308;
+  SetPageTransform(1);
+  Plot("SP2;PU1000,1000;PD2000,2000;PD;");
+  EXPECT_EQ(CountColour(14, 1, 0, 639, 479), 0);
 }
 
 TEST_F(PreviewTest, DotOfPen2IsOnePixelInColour14) {

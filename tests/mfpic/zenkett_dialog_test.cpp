@@ -204,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"AngleNotNumber", "pic\n1\nA\ny\n50\nright\n", 106},
                     FailureCase{"OriginNotNumber", "pic\n1\nA\ny\n50\n0\n1 x\n", 106},
                     FailureCase{"PenWidthNotNumber", "pic\n1\nA\nn\nn\ny\nthin\n", 106},
+                    // No real holds these: they are no numbers either.
+                    FailureCase{"PercentageBeyondTheReals", "pic\n1\nA\ny\n1e999\n", 106},
+                    FailureCase{"AngleNaN", "pic\n1\nA\ny\n50\nnan\n", 106},
+                    FailureCase{"OriginInfinite", "pic\n1\nA\ny\n50\n0\n1 inf\n", 106},
                     FailureCase{"NoOutputName", "", 100}, FailureCase{"NoCount", "pic\n", 100},
                     FailureCase{"NoFileSpec", "pic\n1\n", 100}, FailureCase{"NoPenWidth", "pic\n1\nA\nn\nn\ny\n0.3\n", 100}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

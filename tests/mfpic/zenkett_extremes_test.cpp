@@ -1,0 +1,87 @@
+// Extreme answers and plots: placements far beyond any page, a rotation
+// whose angle overflows into a transform of NaNs, enormous pen widths and
+// coordinates at the 16-bit limits. The run must go on as usual; built with
+// the sanitizers these runs also prove that no such value reaches an
+// integer conversion.
+#include <gtest/gtest.h>
+
+#include "zenkett_runner.h"
+#include "zenkett_script.h"
+
+namespace {
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// The lines of the METAFONT file, without their CR LF.
+std::vector<std::string> MfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// One file, placed as given, previewed once and then accepted.
+std::string PlacedJob(const std::string& file, const std::string& percent, const std::string& angle,
+                      const std::string& origin, const PenWidths& widths = kPlainWidths) {
+  return Lines({"1", file, "y", percent, angle, origin, "y", "", "n", "n", "y"}) + Lines(widths);
+}
+
+TEST(ZenkettExtremes, HugePlacementsAndWidthsAreWrittenAsTheyCome) {
+  ScratchFolder folder;
+  folder.Write("A.PLT", "SP1;PU0,0;PD1000,2000;");
+  const PenWidths huge(8, "1e308");
+  const std::string jobs = PlacedJob("A", "1e308", "1e300", "1e300 -1e300", huge) +
+                           PlacedJob("A", "100", "0", "1e307 1e307") + PlacedJob("A", "-1e308", "0", "0 0");
+  const ZenkettResult run = RunZenkettIn(folder, Script(jobs));
+  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const std::string mf = folder.Read("pic.MF");
+  EXPECT_EQ(Count(mf, "beginchar("), 3);
+  EXPECT_EQ(Count(mf, "line(("), 3);
+  EXPECT_EQ(mf.substr(mf.size() - kMfTrailer.size()), kMfTrailer);
+  EXPECT_EQ(Count(run.console, "Plot (Width,Height) = ("), 3);
+  // The width is written in full, digits only.
+  EXPECT_NE(mf.find("\r\ninterim penwd:=100000000000000001097906362944045541740492309677311846336810682903157585404911"),
+            std::string::npos);
+  EXPECT_NE(folder.Read("pic.LOG").find("Pen # 8 ==> 1000000000000000010979"), std::string::npos);
+}
+
+TEST(ZenkettExtremes, AnglePastTheLargestRealDrawsNothingMeasurable) {
+  // 1.7e308 degrees in radians overflows; cosine and sine of it are NaN, so
+  // every page point is NaN. The page then measures as one on which nothing
+  // is drawn: its bounds are those of an empty page.
+  ScratchFolder folder;
+  folder.Write("A.PLT", "SP1;PU0,0;PD1000,2000;");
+  folder.Write("EMPTY.PLT", "SP1;");
+  const ZenkettResult run = RunZenkettIn(
+      folder, Script(PlacedJob("A", "100", "1.7e308", "0 0") + PlacedJob("EMPTY", "100", "0", "0 0")));
+  ASSERT_EQ(run.exitCode, 0) << run.console;
+  std::vector<std::string> bounds;
+  for (const std::string& line : MfLines(folder.Read("pic.MF")))
+    if (line.rfind("xscale:=", 0) == 0) bounds.push_back(line);
+  ASSERT_EQ(bounds.size(), 2u);
+  EXPECT_EQ(bounds[0], bounds[1]);
+  EXPECT_EQ(Count(folder.Read("pic.MF"), "line(("), 1);  // written, with whatever it holds
+}
+
+TEST(ZenkettExtremes, PlotAtTheCoordinateLimitsEnlargedAThousandTimes) {
+  ScratchFolder folder;
+  // A window over the whole 16-bit range, a diagonal across it and a circle
+  // reaching beyond it, placed at 1000 times full size and previewed.
+  folder.Write("A.PLT", "IW-32768,-32768,32767,32767;SP1;PA-32768,-32768;PD32767,32767;PU0,0;CI32767,45;");
+  const ZenkettResult run = RunZenkettIn(folder, Script(PlacedJob("A", "100000", "33", "-5000 5000")));
+  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const std::string mf = folder.Read("pic.MF");
+  // The diagonal and the circle's eight chords of 45 degrees, all inside.
+  EXPECT_EQ(Count(mf, "line(("), 9);
+  EXPECT_EQ(mf.substr(mf.size() - kMfTrailer.size()), kMfTrailer);
+}
+
+}  // namespace
