@@ -123,6 +123,18 @@ TEST(ZenkettPage, LogThatCannotBeWrittenEndsTheRunBeforeAnyFileIsNamed) {
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + kExampleCharacter + kMfTrailer);
 }
 
+TEST(ZenkettPage, OnlyTheLastPassOfTheReviewMeasuresThePage) {
+  ScratchFolder folder;
+  folder.Write("A.PLT", kExamplePlot);
+  // Round 1 previews the page at twice its size, round 2 goes back to full
+  // size without a preview: the bounds are those of full size alone.
+  const ZenkettResult run = RunZenkettIn(
+      folder, "pic\n1\nA\ny\n200\n0\n0 0\ny\n\ny\n100\n0\n0 0\nn\ny\n" + Lines(kExampleWidths) + "0\n");
+  ASSERT_EQ(run.exitCode, 0) << run.console;
+  EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + kExampleCharacter + kMfTrailer);
+  EXPECT_NE(run.console.find("Plot (Width,Height) = ( 5.30, 2.65) cm.\n"), std::string::npos) << run.console;
+}
+
 TEST(ZenkettPage, RefusedPageLeavesNoTrace) {
   ScratchFolder folder;
   folder.Write("A.PLT", kExamplePlot);
