@@ -73,23 +73,37 @@ std::array<std::uint32_t, 16> ShownPalette() {
   return palette;
 }
 
+// How long the last picture took to reach the window; a slow display (a
+// virtual X server, a remote one) gets fewer pictures while a plot draws.
+Clock::duration LastShowTime{};
+
 void ShowNow() {
   Screen& s = TheScreen();
   if (!WindowExists()) return;
   const auto palette = ShownPalette();
+  const auto start = Clock::now();
   WindowShow(s.pixels.data(), palette.data(), !s.graphicsMode);
   s.drawnSinceShown = false;
   s.lastShown = Clock::now();
+  LastShowTime = s.lastShown - start;
 }
 
-// Drawing calls show their work now and then, never per pixel.
+// While drawing goes on, pictures are shown now and then, never per pixel,
+// and they take at most about a tenth of the time.
+bool PictureDue() {
+  const Screen& s = TheScreen();
+  return Clock::now() - s.lastShown >= std::max<Clock::duration>(PresentInterval, 10 * LastShowTime);
+}
+
 void Drawn() {
   Screen& s = TheScreen();
   s.drawnSinceShown = true;
-  if (WindowExists() && Clock::now() - s.lastShown >= PresentInterval) ShowNow();
+  if (WindowExists() && PictureDue()) ShowNow();
 }
 
-void PollWindow() {
+// Looks at the window's events; showPending shows what was drawn since the
+// last picture at once (the program waits), otherwise only when one is due.
+void PollWindow(bool showPending) {
   Screen& s = TheScreen();
   if (!WindowExists()) return;
   s.lastPolled = Clock::now();
@@ -100,7 +114,7 @@ void PollWindow() {
     s.keys.push_back(27);
     return;
   }
-  if (events.exposed || s.drawnSinceShown) ShowNow();
+  if (events.exposed || (s.drawnSinceShown && (showPending || PictureDue()))) ShowNow();
 }
 
 inline void SetPixel(int x, int y, int colour) {
@@ -295,7 +309,7 @@ void GraphicsInit(int adapter, int mode, std::string_view /*driverPath: drivers 
   s.installed = true;
   s.result = GraphicsOk;
   EnterGraphicsMode(mode);
-  PollWindow();
+  PollWindow(true);
 }
 
 int GraphicsResult() {
@@ -433,20 +447,20 @@ int GraphicsHeight() { return ScreenHeight; }
 
 std::uint32_t PaletteColour(int colour) { return StandardPalette[static_cast<std::size_t>(colour & MaxColour)]; }
 
-void GraphicsPumpEvents() { PollWindow(); }
+void GraphicsPumpEvents() { PollWindow(true); }
 
 bool GraphicsWindowOpen() { return WindowExists(); }
 
 bool GraphicsKeyWaiting() {
   Screen& s = TheScreen();
   // Key tests come once per plot instruction: look at the window now and then.
-  if (s.keys.empty() && WindowExists() && Clock::now() - s.lastPolled >= PollInterval) PollWindow();
+  if (s.keys.empty() && WindowExists() && Clock::now() - s.lastPolled >= PollInterval) PollWindow(false);
   return !s.keys.empty();
 }
 
 int GraphicsReadKey() {
   Screen& s = TheScreen();
-  if (s.keys.empty()) PollWindow();
+  if (s.keys.empty()) PollWindow(true);
   if (s.keys.empty()) return -1;
   const int key = s.keys.front();
   s.keys.pop_front();
