@@ -15,7 +15,8 @@ std::string LogNameFor(const std::string& mfName) {
   // ".MF" has none, so nothing of it is kept and the log is just LOG.
   const std::size_t point = mfName.find('.');
   const std::size_t kept = point == std::string::npos ? 0 : point + 1;
-  return mfName.substr(0, kept) + "LOG";
+  // Held to the length of a name, like the METAFONT file's own.
+  return (mfName.substr(0, kept) + "LOG").substr(0, MfNameLength);
 }
 
 std::string LineCommand(double a1, double b1, double a2, double b2) {

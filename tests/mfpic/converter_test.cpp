@@ -21,6 +21,8 @@ struct NameCase {
   std::string typed, mfName, logName;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
+
 class ConverterNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(ConverterNames, MfAndLogNames) {
@@ -38,8 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // name without a point has nothing before the point, so its
                     // log is LOG (at most 64 characters, never the name itself).
                     NameCase{std::string(70, 'p'), std::string(64, 'p'), "LOG"},
-                    // The point of ".MF" still fits after 62.
-                    NameCase{std::string(62, 'p'), std::string(62, 'p') + ".M", std::string(62, 'p') + ".LOG"}));
+                    // The point of ".MF" still fits after 62; the log name is held
+                    // to 64 characters as well.
+                    NameCase{std::string(62, 'p'), std::string(62, 'p') + ".M", std::string(62, 'p') + ".L"},
+                    NameCase{std::string(61, 'p'), std::string(61, 'p') + ".MF", std::string(61, 'p') + ".LO"},
+                    NameCase{std::string(60, 'p'), std::string(60, 'p') + ".MF", std::string(60, 'p') + ".LOG"}));
 
 TEST(MetafontText, NumbersAreRightAlignedAndWidenWhenNeeded) {
   EXPECT_EQ(LineCommand(1.5, -1.5, 123.4, 0), "line(( 1.500,-1.500),(123.400, 0.000));");
