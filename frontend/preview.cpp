@@ -1,5 +1,6 @@
 #include "preview.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -83,6 +84,22 @@ void PreviewSink(double x, double y, int kind) {
       int fromColumn, fromRow;
       PagePoint(Plotter.penX, Plotter.penY, fromX, fromY);
       PreviewPixel(fromX, fromY, fromColumn, fromRow);
+      // Ends beyond the 16-bit device range are cut along the line first,
+      // so that the visible part keeps its slope.
+      double x1 = fromX * PreviewScale.x, y1 = PreviewMaxY + fromY * PreviewScale.y;
+      double x2 = pageX * PreviewScale.x, y2 = PreviewMaxY + pageY * PreviewScale.y;
+      // (An end at infinity has no direction: it stays held at the limits.)
+      bool finite = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
+      if (finite && !(std::abs(x1) < 32767 && std::abs(y1) < 32767 && std::abs(x2) < 32767 && std::abs(y2) < 32767)) {
+        if (!ClipToDeviceRange(x1, y1, x2, y2)) {
+          GraphicsMoveTo(column, row);
+          break;
+        }
+        fromColumn = ClampToInt16(x1);
+        fromRow = ClampToInt16(y1);
+        column = ClampToInt16(x2);
+        row = ClampToInt16(y2);
+      }
       GraphicsLine(fromColumn, fromRow, column, row);
       break;
     }

@@ -474,3 +474,35 @@ bool GraphicsSavePng(const std::string& path) {
   const std::vector<std::uint32_t> colours(palette.begin(), palette.end());
   return WriteFileBytes(path, EncodeIndexedPng(GraphicsPixels(), ScreenWidth, ScreenHeight, colours));
 }
+
+bool ClipToDeviceRange(double& x1, double& y1, double& x2, double& y2) {
+  // Liang-Barsky against the square of 16-bit device coordinates.
+  constexpr double Low = -32768, High = 32767;
+  const double dx = x2 - x1, dy = y2 - y1;
+  double enter = 0, leave = 1;
+  auto edge = [&](double p, double q) {  // p t <= q must hold
+    if (p == 0) return q >= 0;
+    double t = q / p;
+    if (p < 0) {
+      if (t > leave) return false;
+      if (t > enter) enter = t;
+    } else {
+      if (t < enter) return false;
+      if (t < leave) leave = t;
+    }
+    return true;
+  };
+  if (!(edge(-dx, x1 - Low) && edge(dx, High - x1) && edge(-dy, y1 - Low) && edge(dy, High - y1))) return false;
+  if (!(enter <= leave)) return false;  // NaN somewhere
+  const double startX = x1, startY = y1;
+  if (enter > 0) {
+    x1 = startX + enter * dx;
+    y1 = startY + enter * dy;
+  }
+  if (leave < 1) {
+    x2 = startX + leave * dx;
+    y2 = startY + leave * dy;
+  }
+  return x1 >= Low - 1 && x1 <= High + 1 && y1 >= Low - 1 && y1 <= High + 1 && x2 >= Low - 1 &&
+         x2 <= High + 1 && y2 >= Low - 1 && y2 <= High + 1;
+}

@@ -60,6 +60,10 @@ void GraphicsMoveTo(int x, int y);
 void GraphicsLineTo(int x, int y);  // from the cursor; the cursor moves to (x, y)
 void GraphicsLine(int x1, int y1, int x2, int y2);  // cursor left at (x2, y2)
 void GraphicsPutPixel(int x, int y, int colour);
+// Cuts a line between real pixel positions to the 16-bit device range
+// [-32768, 32767] in both axes, keeping its slope; false when none of it
+// lies in that range (or a value is not a number).
+bool ClipToDeviceRange(double& x1, double& y1, double& x2, double& y2);
 int GraphicsGetPixel(int x, int y);
 // Console text on the screen: 8 x 8 character cells, 80 columns by 60 rows,
 // drawn at the text cursor in the text colour on colour 0; wraps at the right

@@ -106,6 +106,18 @@ TEST_F(PreviewTest, HugePlacementsDrawWithoutFailing) {
   EXPECT_EQ(CountColour(14, 1, 0, 639, 479), 0);
 }
 
+TEST_F(PreviewTest, LineWithAFarOffEndKeepsItsSlope) {
+  // At 100000 % the end of this line lies at pixel (63900, -47421), far
+  // beyond the 16-bit device range; what shows is still the diagonal from
+  // the bottom-left to the top-right corner.
+  Job.files[0].scale = 1000;
+  SetPageTransform(1);
+  Plot("SP1;PU0,0;PD1030,765;");
+  EXPECT_EQ(Pixel(0, 479), 15);
+  EXPECT_TRUE(Pixel(320, 239) == 15 || Pixel(320, 240) == 15);
+  EXPECT_GT(CountColour(15, 636, 0, 639, 3), 0);
+}
+
 TEST_F(PreviewTest, DotOfPen2IsOnePixelInColour14) {
   Plot("SP2;PU1000,1000;PD;");
   // (1000, 1000): x 1000 * 639 / 10300 = 62.04, y 479 - 1000 * 479 / 7650 = 416.4.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -319,6 +321,30 @@ TEST(TextFont, EveryPrintableGlyphHasInkAndItsOwnShape) {
   EXPECT_EQ(shapes.size(), 94u);
   const std::uint8_t* space = TextGlyph(' ');
   for (int row = 0; row < GlyphHeight; ++row) EXPECT_EQ(space[row], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeviceRange, LinesAreCutAlongThemselves) {
+  double x1 = 0, y1 = 0, x2 = 100, y2 = 50;
+  ASSERT_TRUE(ClipToDeviceRange(x1, y1, x2, y2));  // inside: unchanged
+  EXPECT_EQ(x2, 100);
+  EXPECT_EQ(y2, 50);
+  x1 = 0, y1 = 0, x2 = 65534, y2 = 65534;  // leaves at the corner
+  ASSERT_TRUE(ClipToDeviceRange(x1, y1, x2, y2));
+  EXPECT_DOUBLE_EQ(x2, 32767);
+  EXPECT_DOUBLE_EQ(y2, 32767);
+  x1 = -100000, y1 = 0, x2 = 100000, y2 = 1000;  // both ends outside
+  ASSERT_TRUE(ClipToDeviceRange(x1, y1, x2, y2));
+  EXPECT_DOUBLE_EQ(x1, -32768);
+  EXPECT_NEAR(y1, 1000 * (100000 - 32768) / 200000.0, 1e-9);
+  EXPECT_DOUBLE_EQ(x2, 32767);
+  x1 = 40000, y1 = 0, x2 = 50000, y2 = 10;  // wholly beyond one side
+  EXPECT_FALSE(ClipToDeviceRange(x1, y1, x2, y2));
+  x1 = std::nan(""), y1 = 0, x2 = 5, y2 = 5;
+  EXPECT_FALSE(ClipToDeviceRange(x1, y1, x2, y2));
 }
 
 }  // namespace
