@@ -47,9 +47,9 @@ void OpenJobFile(DialogVariant variant, RunLog* log, int number) {
   const int maxLength = variant == DialogVariant::Converter ? ConverterFileSpecLength : FileSpecLength;
   for (;;) {
     ConsoleWrite("FileSpec #" + FormatInteger(number) + "? (.PLT) ");
-    const std::string spec = CompleteFileSpec(ConsoleReadLine(), maxLength);
+    std::string spec = CompleteFileSpec(ConsoleReadLine(), maxLength);
     if (IsOpen(entry.file)) CloseByteFile(entry.file);
-    if (OpenByteFile(entry.file, spec)) {
+    if (OpenPlotFile(entry.file, spec)) {
       if (variant != DialogVariant::Converter && log != nullptr) WriteLogLine(*log, spec);
       entry.scale = 1.0;
       entry.rotation = 0;

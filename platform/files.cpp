@@ -29,6 +29,16 @@ bool OpenByteFile(ByteFile& file, const std::string& name) {
   return true;
 }
 
+bool OpenPlotFile(ByteFile& file, std::string& spec) {
+  if (OpenByteFile(file, spec)) return true;
+  const std::size_t point = spec.find('.');
+  if (point == std::string::npos || point + 4 != spec.size() || spec.compare(point, 4, ".PLT") != 0) return false;
+  std::string lower = spec.substr(0, point) + ".plt";
+  if (!OpenByteFile(file, lower)) return false;
+  spec = lower;
+  return true;
+}
+
 int ReadBlock(ByteFile& file, unsigned char* buffer, int size) {
   if (file.fd < 0 || size <= 0) return 0;
   // Fill the whole block unless the file ends, so that a short block always

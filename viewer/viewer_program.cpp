@@ -62,7 +62,8 @@ int RunViewer(int argc, char** argv) {
     return 0;
   }
   static ByteFile plot;
-  if (!OpenByteFile(plot, CompleteViewerSpec(argv[1]))) {
+  std::string spec = CompleteViewerSpec(argv[1]);
+  if (!OpenPlotFile(plot, spec)) {
     ConsoleWriteLine("Error opening file");
     return 0;
   }

@@ -159,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileSpecCase{"ExtensionNotReplaced", "PLOT.PLT", ".", "PLOT.HGL", false},
                       FileSpecCase{"PointInDirectoryKeepsSpec", "PLOT", "sub", "../PLOT", true},
                       FileSpecCase{"PointInDirectoryNoPlt", "PLOT.PLT", "sub", "../PLOT", false},
-                      FileSpecCase{"MissingFile", "OTHER.PLT", ".", "MISSING", false}),
+                      FileSpecCase{"MissingFile", "OTHER.PLT", ".", "MISSING", false},
+                      FileSpecCase{"LowerCaseDefaultExtension", "PLOT.plt", ".", "PLOT", true}),
     [](const ::testing::TestParamInfo<FileSpecCase>& info) { return std::string(info.param.name); });
 
 TEST(MirtanCommandLine, FurtherArgumentsAreIgnored) {

@@ -110,6 +110,24 @@ TEST_F(DialogRun, PrintingDialogLogsCountAndNamesAndAsksAgainForAMissingFile) {
   EXPECT_EQ(ReadFile("T.LOG"), "   2 files on one page.\r\nA.PLT\r\nB.HGL\r\n");
 }
 
+TEST_F(DialogRun, DefaultExtensionIsAlsoFoundInLowerCase) {
+  WriteFile("C.plt", "SP1;");
+  WriteFile("D.PLT", "SP1;");
+  WriteFile("d.plt", "SP1;");
+  // C finds C.plt; D finds D.PLT first; E.plt is not tried for a typed E.PL.
+  WriteFile("E.plt", "SP1;");
+  const ChildResult child = Run("2\nC\nE.PL\nD\n", [] {
+    RunLog log;
+    OpenRunLog(log, "T.LOG");
+    AskJobFiles(DialogVariant::Printing, &log);
+    CloseTextFile(log.file);
+    ConsoleWriteLine("count " + std::to_string(Job.count) + " " + Job.files[0].name + " " + Job.files[1].name);
+  });
+  ASSERT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_NE(child.output.find("count 2 C.plt D.PLT\n"), std::string::npos) << child.output;
+  EXPECT_EQ(ReadFile("T.LOG"), "   2 files on one page.\r\nC.plt\r\nD.PLT\r\n");
+}
+
 TEST_F(DialogRun, NoFilesMeansNothingLogged) {
   for (const char* answer : {"0", "-3", "256"}) {
     const ChildResult child = Run(std::string(answer) + "\n", [] {
