@@ -16,7 +16,7 @@ bool OpenByteFile(ByteFile& file, const std::string& name);  // false: cannot be
 int ReadBlock(ByteFile& file, unsigned char* buffer, int size);  // bytes read, 0 at end
 // Opens a plot file spec that the program completed with the default
 // extension ".PLT". On Linux plot files are mostly spelled ".plt", so when
-// the spec ends in its only point as ".PLT" and no such file exists, the
+// the name ends in its only point as ".PLT" and no such file exists, the
 // same name with ".plt" is opened; spec then holds that name.
 bool OpenPlotFile(ByteFile& file, std::string& spec);
 void RewindByteFile(ByteFile& file);
