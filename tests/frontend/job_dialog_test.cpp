@@ -78,6 +78,17 @@ class DialogRun : public testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  // The printing programs' AskJobFiles with a log "T.LOG"; prints the
+  // count and the names of files 1 and 2.
+  ChildResult AskTwoFiles(const std::string& answers) {
+    return Run(answers, [] {
+      RunLog log;
+      OpenRunLog(log, "T.LOG");
+      AskJobFiles(DialogVariant::Printing, &log);
+      CloseTextFile(log.file);
+      ConsoleWriteLine("count " + std::to_string(Job.count) + " " + Job.files[0].name + " " + Job.files[1].name);
+    });
+  }
   // Runs the body in the folder with the answers on standard input.
   ChildResult Run(const std::string& answers, const std::function<void()>& body) {
     return RunInChild(answers, [&] {
@@ -91,13 +102,7 @@ class DialogRun : public testing::Test {
 TEST_F(DialogRun, PrintingDialogLogsCountAndNamesAndAsksAgainForAMissingFile) {
   WriteFile("A.PLT", "SP1;");
   WriteFile("B.HGL", "SP1;");
-  const ChildResult child = Run("2\nA\nMISSING\nGONE.PLT\nB.HGL\n", [] {
-    RunLog log;
-    OpenRunLog(log, "T.LOG");
-    AskJobFiles(DialogVariant::Printing, &log);
-    CloseTextFile(log.file);
-    ConsoleWriteLine("count " + std::to_string(Job.count) + " " + Job.files[0].name + " " + Job.files[1].name);
-  });
+  const ChildResult child = AskTwoFiles("2\nA\nMISSING\nGONE.PLT\nB.HGL\n");
   ASSERT_EQ(child.exitCode, 0) << child.output;
   EXPECT_EQ(child.output,
             "\nHow many HP-GL filespec(s) do you want on one page?\n"
@@ -116,13 +121,7 @@ TEST_F(DialogRun, DefaultExtensionIsAlsoFoundInLowerCase) {
   WriteFile("d.plt", "SP1;");
   // C finds C.plt; D finds D.PLT first; E.plt is not tried for a typed E.PL.
   WriteFile("E.plt", "SP1;");
-  const ChildResult child = Run("2\nC\nE.PL\nD\n", [] {
-    RunLog log;
-    OpenRunLog(log, "T.LOG");
-    AskJobFiles(DialogVariant::Printing, &log);
-    CloseTextFile(log.file);
-    ConsoleWriteLine("count " + std::to_string(Job.count) + " " + Job.files[0].name + " " + Job.files[1].name);
-  });
+  const ChildResult child = AskTwoFiles("2\nC\nE.PL\nD\n");
   ASSERT_EQ(child.exitCode, 0) << child.output;
   EXPECT_NE(child.output.find("count 2 C.plt D.PLT\n"), std::string::npos) << child.output;
   EXPECT_EQ(ReadFile("T.LOG"), "   2 files on one page.\r\nC.plt\r\nD.PLT\r\n");
