@@ -21,7 +21,6 @@
 
 InterpreterVariant Variant{};
 bool DialogActive = false;
-HpglOutputChoice HpglOutput;
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "plotter_state.h"
 #include "program_hooks.h"
 
+HpglOutputChoice HpglOutput;
+
 bool PassThroughActive() {
   return Variant.passThrough && HpglOutput.on && !(Variant.passThroughNeedsDialogOff && DialogActive);
 }

@@ -28,7 +28,9 @@ extern InterpreterVariant Variant;
 // Flags read from the program.
 extern bool DialogActive;
 
-// The transformed HP-GL output of the printing programs.
+// The transformed HP-GL output of the printing programs: off until a
+// printing program's dialog turns it on (defined with the interpreter, so
+// that every program has it).
 struct HpglOutputChoice {
   bool on = false;
   TextFile file;

@@ -22,7 +22,6 @@ InterpreterVariant Variant = {
     .circleMoveOnlyInside = true,
 };
 bool DialogActive = false;
-HpglOutputChoice HpglOutput;
 
 std::string CompleteViewerSpec(const std::string& spec) {
   return spec.find('.') == std::string::npos ? spec + ".PLT" : spec;

@@ -17,7 +17,6 @@ InterpreterVariant PlainVariant() { return {false, false, false, false, false, f
 
 InterpreterVariant Variant = PlainVariant();
 bool DialogActive = false;
-HpglOutputChoice HpglOutput;
 
 void LineSink(double x, double y, int kind) {
   SinkCalls.push_back({x, y, kind, Plotter.penX, Plotter.penY, x + Plotter.windowCentreX,
