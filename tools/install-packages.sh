@@ -10,8 +10,8 @@ set -euo pipefail
 BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev)
 WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# METAFONT with its plain base, for checking zenkett's .MF output.
-# PROVISIONAL: to be confirmed by the converter's tests.
+# METAFONT (mf, gftype) with its plain base (plain.mf, mf.base built on
+# install), for checking zenkett's .MF output.
 METAFONT_PACKAGES=(texlive-binaries texlive-base)
 
 case "${1:-all}" in
