@@ -49,6 +49,16 @@ int CountKind(const std::vector<SinkCall>& calls, int kind) {
 // 108/8 = 13.5 across; the pitch of 6 units is 112.5.
 constexpr double GX = 18.75, GY = 13.5;
 
+// The carriage stands at (x, y) grid units, and the sink was moved there last.
+void ExpectCarriageAt(const std::vector<SinkCall>& calls, double x, double y) {
+  EXPECT_DOUBLE_EQ(Plotter.carriageX, x);
+  EXPECT_DOUBLE_EQ(Plotter.carriageY, y);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().kind, SinkMove);
+  EXPECT_NEAR(calls.back().x, x * GX, Tolerance);
+  EXPECT_NEAR(calls.back().y, y * GY, Tolerance);
+}
+
 // What glyph g sends when drawn at the origin with the default size: its
 // text read number by number with NumberValue and run as a pen program (99
 // down with a point, -99 up, other values steps of x and y), then the move
@@ -159,13 +169,7 @@ TEST(Carriage, ControlCharactersMoveItAndTheSinkFollows) {
   for (auto c : cases) {
     std::string plot = std::string("LB") + c.text + "\x03";
     SCOPED_TRACE(plot);
-    auto calls = RunPlot(plot);
-    EXPECT_DOUBLE_EQ(Plotter.carriageX, c.x);
-    EXPECT_DOUBLE_EQ(Plotter.carriageY, c.y);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().kind, SinkMove);
-    EXPECT_NEAR(calls.back().x, c.x * GX, Tolerance);
-    EXPECT_NEAR(calls.back().y, c.y * GY, Tolerance);
+    ExpectCarriageAt(RunPlot(plot), c.x, c.y);
   }
 }
 
@@ -399,13 +403,7 @@ TEST(CharacterPlot, MovesTheCarriageInSpacesAndLines) {
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.plot);
-    auto calls = RunPlot(c.plot);
-    EXPECT_DOUBLE_EQ(Plotter.carriageX, c.x);
-    EXPECT_DOUBLE_EQ(Plotter.carriageY, c.y);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().kind, SinkMove);
-    EXPECT_NEAR(calls.back().x, c.x * GX, Tolerance);
-    EXPECT_NEAR(calls.back().y, c.y * GY, Tolerance);
+    ExpectCarriageAt(RunPlot(c.plot), c.x, c.y);
   }
 }
 
