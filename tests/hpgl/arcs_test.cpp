@@ -340,12 +340,7 @@ TEST(CurveRobustness, HugeParametersSendOnlyFiniteValues) {
                                 "SC0,1,0,1;CI99999999999999999999;", "PD;AA1e5,1e5,90;CI;AR,,;AA.,.,.;",
                                 std::string("PD;AR0.0000000000000000000000000000000000000001,0,360;")}) {
     SCOPED_TRACE(plot);
-    for (auto& c : RunPlot(plot)) {
-      EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
-      if (c.kind == SinkDraw) {
-        EXPECT_TRUE(std::isfinite(c.penX) && std::isfinite(c.penY));
-      }
-    }
+    EXPECT_TRUE(AllFinite(RunPlot(plot)));
   }
 }
 

@@ -511,12 +511,7 @@ TEST(LabelRobustness, ZeroAndHugeSizesSendOnlyFiniteValues) {
                                 "DI" + huge + "," + huge + ";LBA\x03", "CP" + huge + ",1;LBA\x03",
                                 "UC99," + huge + ",1;", "IP0,0,0,0;SR;DR;LBA\x03"}) {
     SCOPED_TRACE(plot);
-    for (auto& c : RunPlot(plot)) {
-      EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
-      if (c.kind == SinkDraw) {
-        EXPECT_TRUE(std::isfinite(c.penX) && std::isfinite(c.penY));
-      }
-    }
+    EXPECT_TRUE(AllFinite(RunPlot(plot)));
   }
 }
 

@@ -184,9 +184,7 @@ TEST(Clipping, OverflowingClipArithmeticSendsNothingNonFinite) {
   // overflow, and nothing of that may reach the sink.
   std::string nines(49, '9');
   std::string plot = "SI" + nines + ",0." + std::string(47, '0') + "1;SL-" + nines + ";DI1,1;LBg\x03";
-  for (auto& c : RunPlot(plot)) {
-    ASSERT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
-  }
+  EXPECT_TRUE(AllFinite(RunPlot(plot)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -21,6 +22,14 @@ bool DialogActive = false;
 void LineSink(double x, double y, int kind) {
   SinkCalls.push_back({x, y, kind, Plotter.penX, Plotter.penY, x + Plotter.windowCentreX,
                        y + Plotter.windowCentreY});
+}
+
+bool AllFinite(const std::vector<SinkCall>& calls) {
+  for (const SinkCall& c : calls) {
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return false;
+    if (c.kind == SinkDraw && (!std::isfinite(c.penX) || !std::isfinite(c.penY))) return false;
+  }
+  return true;
 }
 
 void SelectPen() { SelectedPens.push_back(Plotter.penNumber); }

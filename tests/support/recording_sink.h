@@ -28,6 +28,9 @@ std::vector<SinkCall> RunPlot(std::string_view hpgl, bool reset = true);
 // The console output (the "Error code : " lines) is captured by RunPlot too.
 extern std::string CapturedConsole;
 
+// Every point sent is finite, and so is the start of every draw.
+bool AllFinite(const std::vector<SinkCall>& calls);
+
 // Absolute plotter units of a centred-frame point.
 inline double AbsoluteX(double x) { return x + Plotter.windowCentreX; }
 inline double AbsoluteY(double y) { return y + Plotter.windowCentreY; }
