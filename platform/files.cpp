@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <string>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -115,13 +118,64 @@ bool IsOpen(const TextFile& file) { return file.stream != nullptr; }
 
 // ---- raw output ---------------------------------------------------------------
 
+namespace {
+
+void OpenCommandOutput(RawOutput& out, const std::string& name) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) RunTimeIoError(errno);
+  // A command that ends early must make the write fail, not kill the program.
+  ::signal(SIGPIPE, SIG_IGN);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    const int error = errno;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    RunTimeIoError(error);
+  }
+  if (pid == 0) {
+    ::dup2(ends[0], 0);
+    ::signal(SIGPIPE, SIG_DFL);
+    const char* command = name.c_str() + 1;
+    ::execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ends[0]);
+  out.fd = ends[1];
+  out.command = pid;
+  out.regularFile = false;
+}
+
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// The command's end: 0 when it exited with status 0.
+int WaitCommand(RawOutput& out) {
+  int status = 0;
+  pid_t done;
+  do {
+    done = ::waitpid(out.command, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  out.command = -1;
+  if (done < 0) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+}  // namespace
+
 void OpenRawOutput(RawOutput& out, const std::string& name) {
   CloseRawOutput(out);
+  out.name = name;
+  if (!name.empty() && name[0] == '|') {
+    OpenCommandOutput(out, name);
+    return;
+  }
   int fd;
   do {
     fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) RunTimeIoError(errno);
+  struct stat info {};
+  out.regularFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (::isatty(fd)) {
     // A printer on a serial line or a terminal must pass every byte as is.
     struct termios mode {};
@@ -131,28 +185,52 @@ void OpenRawOutput(RawOutput& out, const std::string& name) {
     }
   }
   out.fd = fd;
-  out.name = name;
 }
 
-void WriteRaw(RawOutput& out, const unsigned char* bytes, std::size_t count) {
-  if (out.fd < 0) return;
+std::size_t WriteRawUntilFull(RawOutput& out, const unsigned char* bytes, std::size_t count) {
+  if (out.fd < 0) return 0;
   std::size_t done = 0;
   while (done < count) {
     ssize_t wrote = ::write(out.fd, bytes + done, count - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
+      if (IsDiskFull(errno)) break;
       RunTimeIoError(errno);
     }
-    if (wrote == 0) RunTimeIoError(EIO);
+    if (wrote == 0) break;
     done += static_cast<std::size_t>(wrote);
   }
+  return done;
+}
+
+void WriteRaw(RawOutput& out, const unsigned char* bytes, std::size_t count) {
+  if (WriteRawUntilFull(out, bytes, count) != count) RunTimeIoError(out.fd < 0 ? EBADF : ENOSPC);
 }
 
 void CloseRawOutput(RawOutput& out) {
   if (out.fd < 0) return;
   int fd = out.fd;
   out.fd = -1;
-  if (::close(fd) != 0 && errno != EINTR) RunTimeIoError(errno);
+  const bool closed = ::close(fd) == 0 || errno == EINTR;
+  const int closeError = errno;
+  if (out.command >= 0) {
+    const int status = WaitCommand(out);
+    if (status != 0)
+      RunTimeError(EIO, "Input/output error: the command \"" + out.name.substr(1) + "\" failed (status " +
+                            std::to_string(status) + ")");
+  }
+  if (!closed) RunTimeIoError(closeError);
+}
+
+void AbandonRawOutput(RawOutput& out) {
+  if (out.fd >= 0) ::close(out.fd);
+  out.fd = -1;
+  if (out.command >= 0) {
+    ::kill(out.command, SIGTERM);
+    WaitCommand(out);
+  }
+  if (out.regularFile) DeleteFile(out.name);
+  out.regularFile = false;
 }
 
 bool DeleteFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }

@@ -35,13 +35,28 @@ void WriteTextLine(TextFile& file, std::string_view text = {});  // text and CR 
 void CloseTextFile(TextFile& file);
 bool IsOpen(const TextFile& file);
 
-// Unbuffered: every WriteRaw goes straight to the file or device.
+// Raw byte output to a disk file, a character device (a printer port, a USB
+// printer, a serial line: a terminal device is switched to raw mode), or a
+// command: a name that begins with "|" runs the rest through /bin/sh with the
+// bytes on its standard input, as "|lp -o raw" prints through the spooler.
+// Unbuffered: every write goes straight to the file, device or pipe.
 struct RawOutput {
   int fd = -1;
   std::string name;
+  int command = -1;          // process id of a "|" command, else -1
+  bool regularFile = false;  // a disk file, which a failed job may delete
 };
-void OpenRawOutput(RawOutput& out, const std::string& name);  // file or device; raw mode for a tty
+void OpenRawOutput(RawOutput& out, const std::string& name);  // failure: run-time error
+// All bytes or the run-time error report.
 void WriteRaw(RawOutput& out, const unsigned char* bytes, std::size_t count);
+// As many bytes as the output takes: a full disk (or quota, or file size
+// limit) gives a short count; any other failure is the run-time error report.
+std::size_t WriteRawUntilFull(RawOutput& out, const unsigned char* bytes, std::size_t count);
+// Closes; for a command, waits for it: a command that fails (exit status not
+// 0, or killed) is reported like a failed device.
 void CloseRawOutput(RawOutput& out);
+// After a failure: closes without reporting anything and deletes the output
+// when it is a disk file (a device or command has nothing to delete).
+void AbandonRawOutput(RawOutput& out);
 
 bool DeleteFile(const std::string& name);
