@@ -21,7 +21,6 @@
 
 // A converter-like variant: no pass-through, no key polling.
 InterpreterVariant Variant{false, false, false, false, false, false};
-bool DialogActive = false;
 
 namespace {
 

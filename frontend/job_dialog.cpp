@@ -7,17 +7,12 @@
 #include "../platform/console.h"
 #include "../platform/format.h"
 #include "../platform/graphics.h"
-#include "input_reader.h"
-#include "interpreter.h"
-#include "plotter_state.h"
+#include "hpgl.h"
 #include "preview.h"
-#include "program_hooks.h"
 #include "run_log.h"
-#include "transform.h"
 
 JobTable Job;
 bool PreviewRequested = false;
-bool DialogActive = false;
 
 std::int8_t JobCountFromAnswer(long answer) {
   // Only the low byte of the answer counts, as a signed 8-bit number.
@@ -146,9 +141,9 @@ void SetPageTransform(int fileNumber) {
   const JobFile& entry = Job.files[fileNumber - 1];
   Transform3 scale, rotation, translation, rotated;
   SetLinear(scale, entry.scale, entry.scale, 0, 0);
-  const double theta = entry.rotation * (-3.141593) / 180;
+  const double theta = entry.rotation * (-TypedAnglePi) / 180;
   SetRotation(rotation, std::cos(theta), std::sin(theta));
-  SetTranslation(translation, -400 * entry.originX, -400 * entry.originY);
+  SetTranslation(translation, -UnitsPerCm * entry.originX, -UnitsPerCm * entry.originY);
   MultiplyTransforms(rotation, scale, rotated);
   MultiplyTransforms(translation, rotated, PageTransform);
 }

@@ -27,7 +27,6 @@ struct JobTable {
 extern JobTable Job;
 // The answer to the preview question of the latest review round.
 extern bool PreviewRequested;
-// DialogActive (declared with the interpreter hooks) is defined here too.
 
 // Who runs the dialog. The printing programs (and the LaserJet programs with
 // their preview switch) preview inside the review; the LaserJet programs

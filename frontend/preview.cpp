@@ -7,10 +7,7 @@
 #include "../platform/console.h"
 #include "../platform/graphics.h"
 #include "job_dialog.h"
-#include "numbers.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
-#include "transform.h"
+#include "page_mapping.h"
 
 PreviewScaleFactors PreviewScale{1, -1};
 int PreviewMaxX = 0, PreviewMaxY = 0;
@@ -20,11 +17,6 @@ namespace {
 int PreviewDriver = AdapterDetect;
 int PreviewMode = 0;
 int LastGraphicsError = GraphicsOk;
-
-// The page point of a centred-frame point of the current file.
-void PagePoint(double x, double y, double& pageX, double& pageY) {
-  ApplyTransform(x + Plotter.windowCentreX, y + Plotter.windowCentreY, PageTransform, pageX, pageY);
-}
 
 }  // namespace
 
@@ -55,7 +47,7 @@ void StartGraphics() {
   GraphicsSetBackground(0);
   PreviewMaxX = GraphicsMaxX();
   PreviewMaxY = GraphicsMaxY();
-  PreviewScale = {PreviewMaxX / 10300.0, -PreviewMaxY / 7650.0};
+  PreviewScale = {PreviewMaxX / double(PageLengthX), -PreviewMaxY / double(PageWidthY)};
 }
 
 void EnterPreviewScreen() { GraphicsSetMode(PreviewMode); }
@@ -67,12 +59,10 @@ void PreviewPixel(double pageX, double pageY, int& column, int& row) {
   row = ClampToInt16(PreviewMaxY + pageY * PreviewScale.y);
 }
 
-void PreviewSink(double x, double y, int kind) {
+void PreviewSink(const SinkPage& page, int kind) {
   if (!PreviewRequested) return;
-  double pageX, pageY;
   int column, row;
-  PagePoint(x, y, pageX, pageY);
-  PreviewPixel(pageX, pageY, column, row);
+  PreviewPixel(page.toX, page.toY, column, row);
   switch (kind) {
     case SinkMove:
       GraphicsMoveTo(column, row);
@@ -80,14 +70,12 @@ void PreviewSink(double x, double y, int kind) {
     case SinkDraw: {
       // From the pen position, not the graphics cursor: after a dot and at
       // the start of a page the two differ.
-      double fromX, fromY;
       int fromColumn, fromRow;
-      PagePoint(Plotter.penX, Plotter.penY, fromX, fromY);
-      PreviewPixel(fromX, fromY, fromColumn, fromRow);
+      PreviewPixel(page.fromX, page.fromY, fromColumn, fromRow);
       // Ends beyond the 16-bit device range are cut along the line first,
       // so that the visible part keeps its slope.
-      double x1 = fromX * PreviewScale.x, y1 = PreviewMaxY + fromY * PreviewScale.y;
-      double x2 = pageX * PreviewScale.x, y2 = PreviewMaxY + pageY * PreviewScale.y;
+      double x1 = page.fromX * PreviewScale.x, y1 = PreviewMaxY + page.fromY * PreviewScale.y;
+      double x2 = page.toX * PreviewScale.x, y2 = PreviewMaxY + page.toY * PreviewScale.y;
       // (An end at infinity has no direction: it stays held at the limits.)
       bool finite = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
       if (finite && !(std::abs(x1) < 32767 && std::abs(y1) < 32767 && std::abs(x2) < 32767 && std::abs(y2) < 32767)) {

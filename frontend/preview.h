@@ -21,10 +21,10 @@ void EnterPreviewScreen();
 
 // The screen pixel of a page point (plotter units after the PageTransform).
 void PreviewPixel(double pageX, double pageY, int& column, int& row);
-// The screen branch of a line sink: (x, y) as the interpreter sends it, in
-// the centred frame. Made absolute and placed with the PageTransform here;
-// draws only while PreviewRequested is set.
-void PreviewSink(double x, double y, int kind);
+// The screen branch of a line sink, on the page points of the sink call
+// (MapToPage); draws only while PreviewRequested is set.
+struct SinkPage;
+void PreviewSink(const SinkPage& page, int kind);
 
 // The screen colour of pen p on a screen with highest colour maxColour.
 int PreviewPenColour(int pen, int maxColour, int background);

@@ -14,13 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../hpgl/hpgl_output.h"
 #include "../hpgl/input_reader.h"
 #include "../hpgl/interpreter.h"
 #include "../hpgl/plotter_state.h"
 #include "../hpgl/program_hooks.h"
 
 InterpreterVariant Variant{};
-bool DialogActive = false;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "../platform/console.h"
 #include "../platform/format.h"
 #include "arcs.h"
+#include "hpgl_output.h"
 #include "input_reader.h"
 #include "labels.h"
 #include "line_types.h"
@@ -13,13 +14,13 @@
 #include "plotter_state.h"
 #include "program_hooks.h"
 
-HpglOutputChoice HpglOutput;
+bool DialogActive = false;
 
 bool PassThroughActive() {
   return Variant.passThrough && HpglOutput.on && !(Variant.passThroughNeedsDialogOff && DialogActive);
 }
 
-void PassThroughWrite(std::string_view text) { WriteText(HpglOutput.file, text); }
+void PassThroughWrite(std::string_view text) { WriteHpglText(text); }
 
 namespace {
 

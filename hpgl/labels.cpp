@@ -5,6 +5,7 @@
 #include "input_reader.h"
 #include "line_types.h"
 #include "numbers.h"
+#include "page_geometry.h"
 #include "plotter_state.h"
 #include "program_hooks.h"
 #include "stroke_font.h"
@@ -205,8 +206,8 @@ void HandleCharSize(bool relative) {
       width = 0.19;
       height = 0.27;
     }
-    width *= 400;  // centimetres
-    height *= 400;
+    width *= UnitsPerCm;  // centimetres
+    height *= UnitsPerCm;
   }
   SetCharacterSize(width, height);
 }

@@ -8,6 +8,7 @@
 #include "labels.h"
 #include "line_types.h"
 #include "numbers.h"
+#include "page_geometry.h"
 #include "plotter_state.h"
 #include "program_hooks.h"
 
@@ -135,10 +136,10 @@ void HandleInputP1P2() {
   if (NumberFollows()) {
     ReadFourIntegers(s.p1X, s.p1Y, s.p2X, s.p2Y);
   } else {
-    s.p1X = 250;
-    s.p1Y = 279;
-    s.p2X = 10250;
-    s.p2Y = 7479;
+    s.p1X = DefaultP1X;
+    s.p1Y = DefaultP1Y;
+    s.p2X = DefaultP2X;
+    s.p2Y = DefaultP2Y;
   }
   if (PassThroughActive())
     PassThroughWrite("IP" + std::to_string(s.p1X) + "," + std::to_string(s.p1Y) + "," +
@@ -166,7 +167,7 @@ void HandleInputP1P2() {
 
 void HandleInputWindow() {
   SkipToParameter();
-  std::int16_t xMin = 0, yMin = 0, xMax = 10300, yMax = 7650;
+  std::int16_t xMin = 0, yMin = 0, xMax = PageLengthX, yMax = PageWidthY;
   if (NumberFollows()) ReadFourIntegers(xMin, yMin, xMax, yMax);
   SetWindow(xMin, yMin, xMax, yMax);
 }

@@ -1,3 +1,4 @@
+#include "page_geometry.h"
 #include "plotter_state.h"
 
 PlotterState Plotter{};
@@ -56,7 +57,7 @@ void SetDefaults() {
   s.lineType = -1;
   s.tickUp = 0.5;
   s.tickDown = 0.5;
-  SetWindow(0, 0, 10300, 7650);
+  SetWindow(0, 0, PageLengthX, PageWidthY);
   s.userFactorX = 1;
   s.userOffsetX = 0;
   s.userFactorY = 1;
@@ -64,10 +65,10 @@ void SetDefaults() {
 }
 
 void InitializePlotter() {
-  Plotter.p1X = 250;
-  Plotter.p1Y = 279;
-  Plotter.p2X = 10250;
-  Plotter.p2Y = 7479;
+  Plotter.p1X = DefaultP1X;
+  Plotter.p1Y = DefaultP1Y;
+  Plotter.p2X = DefaultP2X;
+  Plotter.p2Y = DefaultP2Y;
   SetDefaults();
   Plotter.penDown = false;
 }

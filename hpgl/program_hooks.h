@@ -2,7 +2,6 @@
 // program defines these once (the library only declares them), so the
 // drawing path has no indirect calls.
 #pragma once
-#include "../platform/files.h"
 
 // Sink kinds.
 constexpr int SinkPoint = 1;  // a dot at (x, y)
@@ -25,14 +24,7 @@ struct InterpreterVariant {
 };
 extern InterpreterVariant Variant;
 
-// Flags read from the program.
+// Set by a composing program while its job dialog (and, in the DeskJet
+// program, its counting pass) runs: sinks then write and store nothing.
+// Defined with the interpreter; the viewer leaves it clear.
 extern bool DialogActive;
-
-// The transformed HP-GL output of the printing programs: off until a
-// printing program's dialog turns it on (defined with the interpreter, so
-// that every program has it).
-struct HpglOutputChoice {
-  bool on = false;
-  TextFile file;
-};
-extern HpglOutputChoice HpglOutput;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../platform/files.h"
+#include "hpgl.h"
 
 constexpr int MfPenCount = 8;
 constexpr int MfNameLength = 64;
@@ -24,8 +25,8 @@ struct MetafontOutput {
 extern MetafontOutput Metafont;
 
 // METAFONT coordinates of a page point in plotter units.
-inline double MetafontX(double /*pageX*/, double pageY) { return pageY / 400; }
-inline double MetafontY(double pageX, double /*pageY*/) { return (10300 - pageX) / 400; }
+inline double MetafontX(double /*pageX*/, double pageY) { return pageY / UnitsPerCm; }
+inline double MetafontY(double pageX, double /*pageY*/) { return (PageLengthX - pageX) / UnitsPerCm; }
 
 // The texts of the METAFONT file.
 std::string CompleteMfName(const std::string& typed);

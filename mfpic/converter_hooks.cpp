@@ -1,13 +1,12 @@
 // The converter's interpreter hooks: its variant, line sink and pen choice.
+// Linked into the zenkett executable and the converter's tests only.
 #include <cstdint>
 
-#include "../platform/files.h"
 #include "converter.h"
 #include "job_dialog.h"
-#include "plotter_state.h"
+#include "hpgl.h"
+#include "page_mapping.h"
 #include "preview.h"
-#include "program_hooks.h"
-#include "transform.h"
 
 // No pass-through; V is an unknown first letter, so VS is skipped.
 InterpreterVariant Variant = {
@@ -19,19 +18,15 @@ InterpreterVariant Variant = {
     .circleMoveOnlyInside = false,
 };
 
-MetafontOutput Metafont;
-
 void LineSink(double x, double y, int kind) {
-  if (Plotter.penNumber <= 0) return;
-  double x2, y2, x1, y1;
-  ApplyTransform(x + Plotter.windowCentreX, y + Plotter.windowCentreY, PageTransform, x2, y2);
-  ApplyTransform(Plotter.penX + Plotter.windowCentreX, Plotter.penY + Plotter.windowCentreY, PageTransform, x1, y1);
-  const double a2 = MetafontX(x2, y2), b2 = MetafontY(x2, y2);
+  SinkPage page;
+  if (!MapToPage(x, y, page)) return;
+  const double a2 = MetafontX(page.toX, page.toY), b2 = MetafontY(page.toX, page.toY);
   // A dot is a line of zero length, which the round pen turns into a dot.
   double a1 = a2, b1 = b2;
   if (kind == SinkDraw) {
-    a1 = MetafontX(x1, y1);
-    b1 = MetafontY(x1, y1);
+    a1 = MetafontX(page.fromX, page.fromY);
+    b1 = MetafontY(page.fromX, page.fromY);
   }
   const bool drawn = kind == SinkPoint || kind == SinkDraw;
   if (drawn) {
@@ -39,7 +34,7 @@ void LineSink(double x, double y, int kind) {
     WidenExtent(Metafont.extent, a2, b2);
   }
   if (DialogActive) {
-    if (PreviewRequested) PreviewSink(x, y, kind);
+    PreviewSink(page, kind);
     return;
   }
   if (drawn) WriteTextLine(Metafont.file, LineCommand(a1, b1, a2, b2));

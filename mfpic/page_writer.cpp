@@ -4,10 +4,8 @@
 #include "../platform/console.h"
 #include "../platform/format.h"
 #include "converter.h"
-#include "input_reader.h"
-#include "interpreter.h"
+#include "hpgl.h"
 #include "job_dialog.h"
-#include "plotter_state.h"
 #include "run_log.h"
 
 namespace {

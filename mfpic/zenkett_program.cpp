@@ -5,8 +5,10 @@
 #include "converter.h"
 #include "job_dialog.h"
 #include "preview.h"
-#include "program_hooks.h"
+#include "hpgl.h"
 #include "run_log.h"
+
+MetafontOutput Metafont;
 
 namespace {
 

@@ -5,10 +5,7 @@
 #include <cstdlib>
 
 #include "../platform/graphics.h"
-#include "input_reader.h"
-#include "interpreter.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
+#include "hpgl.h"
 #include "screen_sink.h"
 
 int main(int argc, char** argv) {

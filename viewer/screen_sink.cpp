@@ -3,9 +3,18 @@
 #include <cmath>
 
 #include "../platform/graphics.h"
-#include "numbers.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
+#include "hpgl.h"
+
+// The viewer shows one file on the screen: no pass-through, VS unknown, a
+// key stops the plot, every pen-up move is shown.
+InterpreterVariant Variant = {
+    .passThrough = false,
+    .passThroughNeedsDialogOff = false,
+    .knowsVelocity = false,
+    .stopOnKey = true,
+    .alwaysSendPenUpMove = true,
+    .circleMoveOnlyInside = true,
+};
 
 ScreenScale ViewerScale{1, -1};
 int ViewerMaxX, ViewerMaxY, ViewerMaxColour, ViewerBackground;
@@ -16,7 +25,7 @@ void SetUpViewerScreen() {
   ViewerBackground = GraphicsBackground();
   ViewerMaxX = GraphicsMaxX();
   ViewerMaxY = GraphicsMaxY();
-  ViewerScale = {ViewerMaxX / 10300.0, -ViewerMaxY / 7650.0};
+  ViewerScale = {ViewerMaxX / double(PageLengthX), -ViewerMaxY / double(PageWidthY)};
 }
 
 void ViewerScreenPoint(double x, double y, int& column, int& row) {

@@ -5,23 +5,8 @@
 #include "../platform/console.h"
 #include "../platform/files.h"
 #include "../platform/graphics.h"
-#include "input_reader.h"
-#include "interpreter.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
+#include "hpgl.h"
 #include "screen_sink.h"
-
-// The viewer shows one file on the screen: no pass-through, VS unknown, a
-// key stops the plot, every pen-up move is shown.
-InterpreterVariant Variant = {
-    .passThrough = false,
-    .passThroughNeedsDialogOff = false,
-    .knowsVelocity = false,
-    .stopOnKey = true,
-    .alwaysSendPenUpMove = true,
-    .circleMoveOnlyInside = true,
-};
-bool DialogActive = false;
 
 std::string CompleteViewerSpec(const std::string& spec) {
   return spec.find('.') == std::string::npos ? spec + ".PLT" : spec;

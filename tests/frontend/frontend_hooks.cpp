@@ -3,6 +3,7 @@
 #include "frontend_hooks.h"
 
 #include "job_dialog.h"
+#include "page_mapping.h"
 #include "plotter_state.h"
 #include "preview.h"
 #include "program_hooks.h"
@@ -19,10 +20,11 @@ InterpreterVariant Variant = {
 int PreviewSinkCalls = 0;
 
 void LineSink(double x, double y, int kind) {
-  if (Plotter.penNumber <= 0) return;
+  SinkPage page;
+  if (!MapToPage(x, y, page)) return;
   if (DialogActive) {
     if (PreviewRequested) ++PreviewSinkCalls;
-    PreviewSink(x, y, kind);
+    PreviewSink(page, kind);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "hpgl_output.h"
 #include "input_reader.h"
 #include "interpreter.h"
 #include "numbers.h"

@@ -17,7 +17,6 @@ std::string CapturedConsole;
 InterpreterVariant PlainVariant() { return {false, false, false, false, false, false}; }
 
 InterpreterVariant Variant = PlainVariant();
-bool DialogActive = false;
 
 void LineSink(double x, double y, int kind) {
   SinkCalls.push_back({x, y, kind, Plotter.penX, Plotter.penY, x + Plotter.windowCentreX,

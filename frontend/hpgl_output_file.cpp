@@ -1,0 +1,27 @@
+#include "hpgl_output_file.h"
+
+#include "../platform/console.h"
+#include "hpgl.h"
+#include "job_dialog.h"
+#include "run_log.h"
+
+std::string CompleteHpglOutputName(const std::string& typed) {
+  std::string name = typed.substr(0, FileSpecLength);
+  if (name.find('.') == std::string::npos) name += ".PLT";
+  return name;
+}
+
+void OpenHpglOutput(RunLog* log) {
+  ConsoleWrite("Output filespec for HP-GL? (.PLT) ");
+  HpglOutput.name = CompleteHpglOutputName(ConsoleReadLine());
+  CreateTextFile(HpglOutput.file, HpglOutput.name);
+  if (log != nullptr) WriteLogLine(*log, "HP-GL output in " + HpglOutput.name);
+  HpglOutput.on = true;
+}
+
+void FinishHpglOutput() {
+  WriteHpglText("SP0;");
+  CloseTextFile(HpglOutput.file);
+  HpglOutput.on = false;
+  ConsoleWriteLine("HP-GL output in " + HpglOutput.name);
+}

@@ -1,0 +1,27 @@
+// The HP-GL interpreter as a program sees it: include this header and
+// nothing else of hpgl/.
+//
+// A program built on the interpreter defines, in its own sources (not in a
+// library, so that each executable links exactly one set):
+//   InterpreterVariant Variant;            its differences (pass-through, VS, keys, moves)
+//   void LineSink(double x, double y, int kind);
+//                                          every dot, draw and move, in the centred frame:
+//                                          add windowCentreX/Y for absolute plotter units; a
+//                                          draw starts at (Plotter.penX, Plotter.penY)
+//   void SelectPen();                      after SP has stored Plotter.penNumber; may replace it
+// and uses:
+//   ResetPlotterState();                   before a page (and wherever the program resets)
+//   PageTransform                          the current file's placement on the page
+//   SetInputFile(&file); InterpretFile();  one file from its start to its end
+//   DialogActive                           set while the program's dialog or counting pass runs
+//   HpglOutput, WriteHpgl...               the transformed HP-GL output of the printing programs
+#pragma once
+
+#include "hpgl_output.h"
+#include "input_reader.h"
+#include "interpreter.h"
+#include "numbers.h"
+#include "page_geometry.h"
+#include "plotter_state.h"
+#include "program_hooks.h"
+#include "transform.h"
