@@ -1,0 +1,151 @@
+#include "deskjet_pcl.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "printer_stream.h"
+
+namespace {
+
+constexpr unsigned char Esc = 27;
+constexpr unsigned char FormFeed = 12;
+constexpr int DeskJetPlanes = 3;
+constexpr int MaxEncodedRow = 2 * RowBytes;  // one pair per byte at worst
+
+// Dots from cm and from plotter units.
+constexpr double DotsPerCm = 118;
+constexpr double DotsPerPlotterUnit = 0.295;
+// Far beyond any page, yet every product stays well inside 32 bits.
+constexpr double CursorLimitDots = 1e6;
+
+void PutEscape(std::string_view text) {
+  PutPrinterByte(Esc);
+  PutPrinterText(text);
+}
+
+void PutNumber(std::uint32_t value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  PutPrinterBytes(reinterpret_cast<const unsigned char*>(digits), static_cast<std::size_t>(end - digits));
+}
+
+// Dots of a cursor position from an origin, truncated toward zero; a
+// non-finite or huge origin is held to a range no page reaches.
+std::int32_t TruncatedDots(double dots) {
+  if (std::isnan(dots)) return 0;
+  if (dots > CursorLimitDots) dots = CursorLimitDots;
+  if (dots < -CursorLimitDots) dots = -CursorLimitDots;
+  return static_cast<std::int32_t>(std::trunc(dots));
+}
+
+std::uint32_t Magnitude(std::int32_t value) {
+  return value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+}
+
+// An absolute cursor value; a negative one is written with its sign, which
+// the printer takes as a move from where the reset left the cursor.
+void PutSignedNumber(std::int32_t value) {
+  if (value < 0) PutPrinterByte('-');
+  PutNumber(Magnitude(value));
+}
+
+// The move back by a minimum of the plot: normally up or to the left
+// ("-", also for 0); a plot that reaches above or left of the page origin
+// has a negative minimum and moves down or to the right ("+").
+void PutBackMove(std::int32_t minimum) {
+  PutPrinterByte(minimum < 0 ? '+' : '-');
+  // Any 32-bit minimum gives a move that fits 32 bits.
+  PutNumber(Magnitude(static_cast<std::int32_t>(std::trunc(minimum * DotsPerPlotterUnit))));
+}
+
+void PutTransfer(int plane, const unsigned char* encoded, int length) {
+  PutEscape("*b");
+  PutNumber(static_cast<std::uint32_t>(length));
+  // The last plane completes the row and moves to the next.
+  PutPrinterByte(plane == DeskJetPlanes - 1 ? 'W' : 'V');
+  PutPrinterBytes(encoded, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+void PclStart(const std::string& name, const DeskJetPlacement& placement) {
+  OpenPrinter(name, nullptr);
+  const bool absolute = !placement.relative;
+  if (absolute) {
+    PutEscape("E");      // reset
+    PutEscape("&l0O");   // portrait
+    PutEscape("&l1X");   // one copy
+    PutEscape("&l1H");   // paper source 1
+  }
+  PutEscape("*t300R");   // 300 dots per inch
+  PutEscape("*r3U");     // three planes per row
+  PutEscape("*r2280S");  // 2280 dots per row
+  PutEscape("*b1M");     // run-length compression
+  // The page's y axis runs across the printer, so the "x" values come from
+  // y quantities and the "Y" values from x quantities.
+  if (absolute) {
+    PutEscape("*p");
+    PutSignedNumber(TruncatedDots(placement.minOriginY * DotsPerCm));
+    PutPrinterByte('x');
+    PutSignedNumber(TruncatedDots(placement.minOriginX * DotsPerCm));
+    PutPrinterByte('Y');
+  }
+  // Raster row 0 is page dot 0: the plot's minimum corner goes to the cursor.
+  PutEscape("*p");
+  PutBackMove(placement.minY);
+  PutPrinterByte('x');
+  PutBackMove(placement.minX);
+  PutPrinterByte('Y');
+  if (absolute) {
+    PutEscape("&l0E");  // top margin 0
+    PutEscape("&a1L");  // left margin column 1
+  }
+  PutEscape("*r1A");    // raster graphics at the cursor
+}
+
+void SendBandRows(const BandBitmap& band, int n) {
+  if (n > band.bandRows) n = band.bandRows;
+  for (int row = 0; row < n; ++row) SendRasterRow(band, row);
+}
+
+void SendRasterRow(const BandBitmap& band, int row) {
+  for (int plane = 0; plane < DeskJetPlanes; ++plane) {
+    // Complemented: a transmitted 1 is no ink, so the three planes are the
+    // red, green and blue planes of the printer's three-plane mode.
+    const unsigned char* bits = BandRow(band, plane, row);
+    unsigned char inverted[RowBytes];
+    for (int i = 0; i < RowBytes; ++i) inverted[i] = static_cast<unsigned char>(~bits[i]);
+    unsigned char encoded[MaxEncodedRow];
+    PutTransfer(plane, encoded, RunLengthRow(inverted, encoded));
+  }
+}
+
+int RunLengthRow(const unsigned char* row, unsigned char* encoded) {
+  int length = 0;
+  unsigned char value = row[0];
+  unsigned char repeats = 0;  // copies after the first
+  for (int i = 1; i < RowBytes; ++i) {
+    if (row[i] != value || repeats == 255) {
+      encoded[length++] = repeats;
+      encoded[length++] = value;
+      value = row[i];
+      repeats = 0;
+    } else {
+      ++repeats;
+    }
+  }
+  encoded[length++] = repeats;
+  encoded[length++] = value;
+  return length;
+}
+
+void PclEnd(bool relative) {
+  PutEscape("*rB");   // end raster graphics
+  PutEscape("*b0M");  // compression off
+  if (!relative) {
+    PutPrinterByte(FormFeed);  // eject the page
+    PutEscape("E");
+  }
+  ClosePrinter();
+}
