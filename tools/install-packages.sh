@@ -3,7 +3,9 @@
 # them is missing. Usage: tools/install-packages.sh [build|test|all]
 #   build  compiler, CMake, GoogleTest, Google Benchmark, SDL2
 #   test   build + X server and screenshot tools for the window tests,
-#          clang with libFuzzer, METAFONT for the converter's output
+#          clang with libFuzzer, METAFONT for the converter's output,
+#          CUPS for printing through a queue, gnuplot and hp2xx for the
+#          comparison with another HP-GL to PCL converter
 # Runs apt-get update once, and only when something has to be installed.
 set -euo pipefail
 
@@ -13,10 +15,17 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # METAFONT (mf, gftype) with its plain base (plain.mf, mf.base built on
 # install), for checking zenkett's .MF output.
 METAFONT_PACKAGES=(texlive-binaries texlive-base)
+# A private CUPS server (cupsd, lpadmin, lp, lpstat) with a raw queue that
+# writes into a file, for printing the PCL stream through "|lp ...".
+CUPS_PACKAGES=(cups cups-daemon cups-client cups-bsd)
+# gnuplot writes large real-world plots; hp2xx is timed against our printers
+# (tools/compare-hp2xx.sh); time gives /usr/bin/time -v.
+COMPARE_PACKAGES=(gnuplot-nox hp2xx time)
 
 case "${1:-all}" in
   build) wanted=("${BUILD_PACKAGES[@]}") ;;
-  test | all) wanted=("${BUILD_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${METAFONT_PACKAGES[@]}") ;;
+  test | all) wanted=("${BUILD_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${METAFONT_PACKAGES[@]}"
+    "${CUPS_PACKAGES[@]}" "${COMPARE_PACKAGES[@]}") ;;
   *) echo "usage: $0 [build|test|all]" >&2; exit 2 ;;
 esac
 
