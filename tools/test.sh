@@ -6,7 +6,11 @@
 #      the seed corpus.
 # The window tests of the viewer run against an Xvfb server that this script
 # starts on a free display and names in PLOT_TEST_DISPLAY; every other test
-# runs with no display at all. Exits non-zero when any step fails.
+# runs with no display at all. The printing tests that go through a CUPS queue
+# use a private CUPS server (tools/cups-test-queue.sh) with one raw queue,
+# named in PLOT_TEST_CUPS_QUEUE, whose jobs land in the file
+# PLOT_TEST_CUPS_OUTPUT; CUPS_SERVER points lp at that server. Exits non-zero
+# when any step fails.
 #
 # Environment: FUZZ_SECONDS (default 60), JOBS (default: number of cores).
 set -uo pipefail
@@ -26,10 +30,14 @@ tools/install-packages.sh test || { echo "package installation failed" >&2; exit
 
 # --- X server for the window tests -----------------------------------------
 xvfb_pid=
+cups_dir=
 cleanup() {
   if [[ -n "$xvfb_pid" ]]; then
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
+  fi
+  if [[ -n "$cups_dir" ]]; then
+    tools/cups-test-queue.sh stop "$cups_dir"
   fi
   rm -rf "$LOG_DIR"
 }
@@ -60,6 +68,25 @@ start_xvfb() {
 
 step "Starting Xvfb"
 start_xvfb || { echo "cannot start Xvfb" >&2; exit 1; }
+
+# --- CUPS queue for the printing tests ---------------------------------------
+# One private server for all builds; its queue must pass every byte through
+# unchanged before any test relies on it. Without it the tests that print
+# through CUPS skip, and this step counts as failed.
+start_cups_queue() {
+  local environment
+  cups_dir=$LOG_DIR/cups
+  environment=$(tools/cups-test-queue.sh start "$cups_dir") || return 1
+  eval "$environment"
+  if ! tools/cups-test-queue.sh check; then
+    unset CUPS_SERVER PLOT_TEST_CUPS_QUEUE PLOT_TEST_CUPS_OUTPUT PLOT_TEST_CUPS_DIR
+    return 1
+  fi
+  echo "$environment"
+}
+
+step "Starting the CUPS test queue"
+start_cups_queue || fail "CUPS test queue"
 
 # Tests see no display except through PLOT_TEST_DISPLAY.
 run_ctest() {
