@@ -1,0 +1,109 @@
+#include "deskjet_raster.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+StampMasks MaskTable[256][MaxColourCode + 1];
+
+inline std::uint32_t LowBits(int n) { return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1; }
+
+// ORs the w-bit mask into the row, bit w-1 at the column; dots left of
+// column 0 or right of column 2279 are dropped.
+void OrMask(unsigned char* row, std::int32_t column, std::uint32_t mask, int w) {
+  if (column < 0) {
+    const std::int32_t keep = w + column;  // bits at columns 0 and right of it
+    if (keep <= 0) return;
+    mask &= LowBits(keep);
+    w = keep;
+    column = 0;
+  }
+  if (column >= RowDots || mask == 0) return;
+  // Bit w-1 of the mask goes to bit 63 - (column mod 8) of a 64-bit window
+  // over the bytes from column / 8 on.
+  const std::uint64_t window = (static_cast<std::uint64_t>(mask) << (64 - w)) >> (column & 7);
+  const int first = column >> 3;
+  const int bytes = ((column & 7) + w + 7) >> 3;
+  for (int i = 0; i < bytes && first + i < RowBytes; ++i)
+    row[first + i] |= static_cast<unsigned char>(window >> (56 - 8 * i));
+}
+
+}  // namespace
+
+StampMasks MasksForPen(int width, const std::uint8_t coverage[3]) {
+  StampMasks masks{};
+  masks.width = width;
+  for (int p = 0; p < 3; ++p) {
+    // round(w x k / 4), halves away from zero: (w k + 2) div 4 for w, k >= 0.
+    const int n = (width * coverage[p] + 2) / 4;
+    masks.plane[p] = LowBits(n < 32 ? n : 32);
+  }
+  return masks;
+}
+
+void PrepareStampMasks(const std::uint8_t coverage[MaxColourCode + 1][3]) {
+  for (int w = 0; w < 256; ++w)
+    for (int c = 0; c <= MaxColourCode; ++c) MaskTable[w][c] = MasksForPen(w, coverage[c]);
+}
+
+void PenStamp(const BandBitmap& band, std::int32_t row, std::int32_t column, const StampMasks& masks) {
+  const int w = masks.width;
+  if (w <= 0) return;
+  // Masks wider than 32 bits cannot be patterned; such pens are solid.
+  const int bits = w < 32 ? w : 32;
+  std::uint32_t m[3] = {masks.plane[0], masks.plane[1], masks.plane[2]};
+  const std::uint32_t all = LowBits(bits);
+  for (int i = 0; i < w; ++i, ++row) {
+    if (row >= 0 && row >= band.firstRow && row <= band.lastRow) {
+      const int bandRow = static_cast<int>(row - band.firstRow);
+      for (int p = 0; p < 3; ++p) {
+        if (m[p] == 0) continue;
+        unsigned char* bytes = BandRow(band, p, bandRow);
+        if (w <= 32) {
+          OrMask(bytes, column, m[p], w);
+        } else {
+          for (int part = 0; part < w; part += 32) {
+            const int width = w - part < 32 ? w - part : 32;
+            OrMask(bytes, column + part, LowBits(width), width);
+          }
+        }
+      }
+    }
+    for (std::uint32_t& mask : m) mask = ((mask << 1) | (mask >> (bits - 1))) & all;
+  }
+}
+
+void DrawDeskJetVector(const PlotVector& v, const BandBitmap& band) {
+  const int w = v.thickness;
+  const StampMasks& masks = MaskTable[w][v.colour <= MaxColourCode ? v.colour : 0];
+  std::int32_t x = v.x1, y = v.y1;
+  std::int32_t dx = std::abs(std::int32_t(v.x2) - v.x1), dy = std::abs(std::int32_t(v.y2) - v.y1);
+  const std::int32_t sx = v.x2 > v.x1 ? 1 : (v.x2 < v.x1 ? -1 : 0);
+  const std::int32_t sy = v.y2 > v.y1 ? 1 : (v.y2 < v.y1 ? -1 : 0);
+  const bool steep = dy > dx;
+  if (steep) std::swap(dx, dy);
+  std::int32_t err = 2 * dy - dx;
+  std::int32_t lastX = x - w, lastY = y - w;  // the first point is always stamped
+  for (std::int32_t i = 1; i <= dx; ++i) {
+    if (x > band.lastRow) break;  // the walk has left the band downwards
+    if (std::abs(x - lastX) >= w || std::abs(y - lastY) >= w) {
+      PenStamp(band, x, y, masks);
+      lastX = x;
+      lastY = y;
+    }
+    while (err >= 0) {
+      if (steep)
+        x += sx;
+      else
+        y += sy;
+      err -= 2 * dx;
+    }
+    if (steep)
+      y += sy;
+    else
+      x += sx;
+    err += 2 * dy;
+  }
+  if (std::abs(x - lastX) >= w || std::abs(y - lastY) >= w) PenStamp(band, x, y, masks);
+}

@@ -1,0 +1,73 @@
+#include "printer_stream.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "../platform/console.h"
+#include "../platform/runtime_error.h"
+#include "run_log.h"
+
+PrinterStream Printer;
+
+namespace {
+
+// Registered while the output is open: a run-time error elsewhere must not
+// leave a partial print file that looks like a finished one.
+void AbandonOnError(void* target) { AbandonRawOutput(static_cast<PrinterStream*>(target)->output); }
+
+[[noreturn]] void DiskWriteError() {
+  UnregisterOpenOutput(&Printer);
+  ConsoleWriteLine("Disk write error");
+  if (Printer.fullDiskLog != nullptr && IsOpen(Printer.fullDiskLog->file)) {
+    // The run ends here anyway: a log that cannot be completed is left as
+    // far as it got.
+    std::FILE* stream = Printer.fullDiskLog->file.stream;
+    Printer.fullDiskLog->file.stream = nullptr;
+    UnregisterOpenOutput(&Printer.fullDiskLog->file);
+    std::fputs("Disk write error\r\n", stream);
+    std::fclose(stream);
+  }
+  AbandonRawOutput(Printer.output);
+  Printer.count = 0;
+  std::exit(0);
+}
+
+}  // namespace
+
+void OpenPrinter(const std::string& name, RunLog* fullDiskLog) {
+  OpenRawOutput(Printer.output, name);
+  Printer.count = 0;
+  Printer.fullDiskLog = fullDiskLog;
+  RegisterOpenOutput(&Printer, AbandonOnError);
+}
+
+void FlushPrinter() {
+  if (Printer.count == 0) return;
+  const std::size_t wrote = WriteRawUntilFull(Printer.output, Printer.buffer, Printer.count);
+  if (wrote != Printer.count) DiskWriteError();
+  Printer.count = 0;
+}
+
+void PutPrinterBytes(const unsigned char* bytes, std::size_t count) {
+  while (count > 0) {
+    std::size_t room = PrinterBufferSize - Printer.count;
+    std::size_t take = count < room ? count : room;
+    std::memcpy(Printer.buffer + Printer.count, bytes, take);
+    Printer.count += take;
+    bytes += take;
+    count -= take;
+    if (Printer.count == PrinterBufferSize) FlushPrinter();
+  }
+}
+
+void PutPrinterText(std::string_view text) {
+  PutPrinterBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+void ClosePrinter() {
+  FlushPrinter();
+  // Still registered: a close that fails (or a print command that fails)
+  // removes a partial print file through the error report.
+  CloseRawOutput(Printer.output);
+  UnregisterOpenOutput(&Printer);
+}

@@ -1,0 +1,37 @@
+// The raw byte stream to the printer: a print file, a printer device or a
+// "|command", collected in a 10000-byte buffer and written in large blocks.
+// A full disk ends the run with "Disk write error" and removes the partial
+// output; any other failure is the run-time error report, which also
+// removes a partial print file, so no half-written page is left behind.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "../platform/files.h"
+
+struct RunLog;
+
+constexpr std::size_t PrinterBufferSize = 10000;
+
+struct PrinterStream {
+  RawOutput output;
+  unsigned char buffer[PrinterBufferSize];
+  std::size_t count = 0;  // bytes in the buffer
+  // The LaserJet programs also write "Disk write error" into their run log
+  // and close it; null for the DeskJet program.
+  RunLog* fullDiskLog = nullptr;
+};
+
+extern PrinterStream Printer;
+
+void OpenPrinter(const std::string& name, RunLog* fullDiskLog);
+void FlushPrinter();
+inline void PutPrinterByte(unsigned char byte) {
+  Printer.buffer[Printer.count++] = byte;
+  if (Printer.count == PrinterBufferSize) FlushPrinter();
+}
+void PutPrinterBytes(const unsigned char* bytes, std::size_t count);
+void PutPrinterText(std::string_view text);
+// Flushes and closes; the output stays.
+void ClosePrinter();

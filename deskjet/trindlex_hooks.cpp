@@ -1,0 +1,47 @@
+// Trindlex's interpreter hooks: its variant, line sink and pen choice.
+// Linked into the trindlex executable and the DeskJet tests only.
+#include "../platform/console.h"
+#include "hpgl.h"
+#include "job_dialog.h"
+#include "pen_table.h"
+#include "preview.h"
+#include "trindlex.h"
+#include "vector_store.h"
+
+// Pass-through only in the output pass; VS is an instruction.
+InterpreterVariant Variant = {
+    .passThrough = true,
+    .passThroughNeedsDialogOff = true,
+    .knowsVelocity = true,
+    .stopOnKey = false,
+    .alwaysSendPenUpMove = false,
+    .circleMoveOnlyInside = false,
+};
+
+void LineSink(double x, double y, int kind) {
+  SinkPage page;
+  if (!MapToPage(x, y, page)) return;
+  const bool drawn = kind == SinkPoint || kind == SinkDraw;
+  PageSegment segment{};
+  if (drawn) {
+    ++Vectors.count;
+    segment = RoundSegment(page, kind);
+    WidenExtent(DeskJetJob.extent, segment);
+  }
+  if (DialogActive) {
+    PreviewSink(page, kind);
+    return;
+  }
+  if (HpglOutput.on) WriteHpglSegment(kind, RoundToPageUnit(page.toX), RoundToPageUnit(page.toY));
+  if (DeskJetJob.pclOutput && drawn) StoreVector(segment, Plotter.penNumber);
+}
+
+void SelectPen() {
+  if (DialogActive) {
+    Plotter.penNumber = static_cast<std::int16_t>(MarkPenUsed(Plotter.penNumber));
+    if (PreviewRequested) PreviewColour();
+    return;
+  }
+  // The file's own pen number, before any mapping.
+  if (HpglOutput.on) WriteHpglPen(Plotter.penNumber);
+}

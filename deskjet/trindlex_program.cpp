@@ -1,0 +1,202 @@
+// The program flow of Trindlex: per job a counting pass that finds the pens
+// in use, the pen dialog, and an output pass that writes the HP-GL file and
+// fills the vector store, which is then sorted, rasterized band by band and
+// sent as DeskJet PCL.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "../platform/console.h"
+#include "../platform/format.h"
+#include "../platform/graphics.h"
+#include "../platform/memory.h"
+#include "band_bitmap.h"
+#include "band_loop.h"
+#include "deskjet_pcl.h"
+#include "deskjet_raster.h"
+#include "hpgl.h"
+#include "hpgl_output_file.h"
+#include "job_dialog.h"
+#include "pen_dialog.h"
+#include "pen_table.h"
+#include "preview.h"
+#include "run_log.h"
+#include "trindlex.h"
+#include "vector_store.h"
+
+TrindlexJob DeskJetJob;
+
+namespace {
+
+RunLog Log;
+BandBitmap Band;
+
+// Blocks per plane of the DeskJet band: the block table has room for four.
+constexpr int MaxDeskJetBlocksPerPlane = 4;
+
+void WriteBanner() {
+  ConsoleWriteLine("Trindlex -- Version 1.0a");
+  ConsoleWriteLine("Program to print HP-GL images on HP DeskJet.");
+}
+
+bool AskYesNo(const std::string& question) {
+  ConsoleWrite(question);
+  return IsYes(ConsoleReadLine());
+}
+
+void LogPlacements() {
+  for (int i = 1; i <= Job.count; ++i) {
+    const JobFile& entry = Job.files[i - 1];
+    WriteLogLine(Log, "For FileSpec #" + FormatInteger(i) + ":");
+    WriteLogLine(Log, "Scaling factor = " + FormatReal(entry.scale * 100, 6, 1) + "%");
+    WriteLogLine(Log, "Angle of rotation = " + FormatReal(entry.rotation, 6, 3) + " degrees");
+    WriteLogLine(Log, "Position of origin = (" + FormatReal(entry.originX, 5, 2) + "," +
+                          FormatReal(entry.originY, 5, 2) + ") cm");
+  }
+}
+
+// Before each interpreter pass of a job, not between its files.
+void ResetPass() {
+  ResetPlotterState();
+  ReleaseVectors();
+  ResetExtent(DeskJetJob.extent);
+}
+
+void InterpretJobFiles(bool closeAfter) {
+  for (int i = 1; i <= Job.count; ++i) {
+    SetPageTransform(i);
+    ByteFile& file = Job.files[i - 1].file;
+    SetInputFile(&file);
+    ConsoleWriteLine("Reading HP-GL file #" + FormatInteger(i) + "...");
+    InterpretFile();
+    if (closeAfter) CloseByteFile(file);
+  }
+}
+
+DeskJetPlacement PlacementOfJob(bool relative) {
+  DeskJetPlacement placement;
+  placement.relative = relative;
+  double minX = 1.0E20, minY = 1.0E20;
+  for (int i = 1; i <= Job.count; ++i) {
+    if (Job.files[i - 1].originX < minX) minX = Job.files[i - 1].originX;
+    if (Job.files[i - 1].originY < minY) minY = Job.files[i - 1].originY;
+  }
+  placement.minOriginX = minX;
+  placement.minOriginY = minY;
+  placement.minX = DeskJetJob.extent.minX;
+  placement.minY = DeskJetJob.extent.minY;
+  return placement;
+}
+
+// The band takes what memory gives, three blocks (one per plane) at a
+// time, and at most the four rows of blocks its table holds.
+bool AllocateDeskJetBand() {
+  const std::size_t blocks = LargestFreeBlock() / BandBlockBytes;
+  std::size_t perPlane = blocks / 3;
+  if (perPlane > MaxDeskJetBlocksPerPlane) perPlane = MaxDeskJetBlocksPerPlane;
+  while (perPlane > 0 && !AllocateBand(Band, 3, static_cast<int>(perPlane))) --perPlane;
+  if (perPlane == 0) return false;
+  Band.firstRow = 0;
+  Band.lastRow = Band.bandRows - 1;
+  return true;
+}
+
+void PrepareColours() {
+  std::uint8_t coverage[MaxColourCode + 1][3] = {};
+  for (int code = 0; code <= MaxColourCode; ++code) {
+    const ColourEntry& colour = LookupColour(code);
+    for (int p = 0; p < 3; ++p) coverage[code][p] = colour.planeCoverage[p];
+  }
+  PrepareStampMasks(coverage);
+}
+
+void PrintPage(const std::string& name, bool relative) {
+  const std::string size = PlotSizeLine(DeskJetJob.extent);
+  ConsoleWriteLine(size);
+  WriteLogLine(Log, size);
+  ConsoleWriteLine("Sorting " + std::to_string(Vectors.count) + " vectors...");
+  SortVectors();
+  if (!AllocateDeskJetBand()) {
+    ConsoleWriteLine("Not enough memory");
+    std::exit(0);
+  }
+  PrepareColours();
+  PclStart(name, PlacementOfJob(relative));
+  RasterizeBands(Band, DrawDeskJetVector, [](int rows) { SendBandRows(Band, rows); });
+  PclEnd(relative);
+  ConsoleWriteLine("Bitmap Output in " + name);
+}
+
+void RunJob() {
+  DeskJetJob.pclOutput = false;
+  HpglOutput.on = false;
+  DialogActive = true;
+  StartGraphics();
+  ReviewJob(DialogVariant::Printing);
+  GraphicsClose();
+  DeskJetJob.pclOutput = AskYesNo("Do you want PCL output? (Y/N) ");
+  const bool hpgl = AskYesNo("Do you want HP-GL output? (Y/N) ");
+  if (DeskJetJob.pclOutput || hpgl) {
+    ClearUsedPens();
+    LogPlacements();
+    ResetPass();
+    if (hpgl) OpenHpglOutput(&Log);
+    // The counting pass: the pens in use, nothing written or stored.
+    InterpretJobFiles(false);
+    std::string pclName;
+    bool relative = false;
+    if (DeskJetJob.pclOutput) {
+      ConsoleWrite("Output filespec or device for PCL? ");
+      pclName = ConsoleReadLine().substr(0, FileSpecLength);
+      ConsoleWrite("Absolute page coords [A] or Relative (R)? ");
+      const std::string mode = ConsoleReadLine();
+      relative = !mode.empty() && (mode[0] == 'R' || mode[0] == 'r');
+      WriteLogLine(Log, "Bitmap Output in " + pclName);
+      WriteLogLine(Log, "Mode = " + mode.substr(0, 1));
+      RunPenDialog(Log);
+    }
+    DialogActive = false;
+    ResetPass();
+    InterpretJobFiles(true);
+    if (DeskJetJob.pclOutput) PrintPage(pclName, relative);
+    if (HpglOutput.on) FinishHpglOutput();
+  }
+  DialogActive = false;
+  DeskJetJob.pclOutput = false;
+  ReleaseVectors();
+  FreeBand(Band);
+  CloseJobFiles();
+}
+
+}  // namespace
+
+void StoreVector(const PageSegment& s, int pen) {
+  const PenEntry& entry = LookupPen(pen);
+  PlotVector v{};
+  // Rounded twice: to plotter units by the sink, to dots here.
+  v.x1 = static_cast<std::int16_t>(std::round(s.x0 * 0.295));
+  v.y1 = static_cast<std::int16_t>(std::round(s.y0 * 0.295));
+  v.x2 = static_cast<std::int16_t>(std::round(s.x1 * 0.295));
+  v.y2 = static_cast<std::int16_t>(std::round(s.y1 * 0.295));
+  v.thickness = entry.thickness;
+  v.colour = entry.colour;
+  if (!StoreVectorRecord(v)) {
+    ConsoleWriteLine("Not enough memory");
+    std::exit(0);
+  }
+}
+
+int RunTrindlex() {
+  WriteBanner();
+  RegisterAdapters();
+  StartClock(Log);
+  OpenRunLog(Log, "Trindle.LOG");
+  for (;;) {
+    AskJobFiles(DialogVariant::Printing, &Log);
+    if (Job.count < 1) break;
+    RunJob();
+  }
+  CloseRunLog(Log);
+  ReportElapsedTime(Log, "Elapsed time: ");
+  return 0;
+}

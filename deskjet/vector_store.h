@@ -1,0 +1,50 @@
+// The vector store of the printing programs that keep their page: every dot
+// and draw of the output pass as a PlotVector in raster dots, linked newest
+// first, then sorted by the row on which each vector begins, so that the
+// band loop can stop at the first vector that begins below its band.
+//
+// Records live in chunks of job memory and are linked by 32-bit index, so a
+// record takes 16 bytes and a page of millions of vectors fits; the count
+// is wide for the same reason.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct PlotVector {
+  std::int16_t x1, y1;    // raster row and column of the first end; x1 <= x2
+  std::int16_t x2, y2;    // of the second end
+  std::uint8_t thickness; // pen width in dots
+  std::uint8_t colour;    // DeskJet colour code 1..20; 0 in the LaserJet program
+  std::uint32_t next;     // the next record, or NoVector
+};
+static_assert(sizeof(PlotVector) == 16);
+
+constexpr std::uint32_t NoVector = 0xFFFFFFFFu;
+constexpr std::uint32_t VectorChunkRecords = 1u << 16;
+
+struct VectorList {
+  std::uint32_t head = NoVector;
+  std::uint64_t count = 0;    // dots and draws received in the current pass
+  std::uint32_t records = 0;  // records obtained in this job
+  std::vector<PlotVector*> chunks;
+};
+
+extern VectorList Vectors;
+
+inline PlotVector& VectorAt(std::uint32_t index) {
+  return Vectors.chunks[index / VectorChunkRecords][index % VectorChunkRecords];
+}
+
+// Links a new record holding v in front of the head; false when no memory
+// is left for it (nothing changes then).
+bool StoreVectorRecord(const PlotVector& v);
+// Empties the list and releases every record (the end of a job, or the
+// pass reset).
+void ReleaseVectors();
+
+// Sorts the list ascending by x1, stably: records are relinked in place.
+void SortVectors();
+// The merge sort's halves and merge, on lists given by their head.
+std::uint32_t SplitVectors(std::uint32_t& head);  // returns the second half
+std::uint32_t MergeVectors(std::uint32_t first, std::uint32_t second);
+std::uint32_t SortVectorList(std::uint32_t head);
