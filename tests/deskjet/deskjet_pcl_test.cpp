@@ -6,18 +6,17 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <sys/mount.h>
 #include <vector>
 
-#include "../platform/child_process.h"
 #include "band_bitmap.h"
+#include "child_runner.h"
 #include "deskjet_pcl.h"
 #include "printer_stream.h"
 #include "runtime_error.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -27,11 +26,6 @@ std::string Bytes(const std::vector<int>& values) {
   std::string bytes;
   for (int v : values) bytes.push_back(static_cast<char>(v));
   return bytes;
-}
-
-std::string ReadWholeFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 const std::string AbsoluteSetUp = Esc("E") + Esc("&l0O") + Esc("&l1X") + Esc("&l1H");
@@ -50,15 +44,12 @@ class DeskJetPcl : public testing::Test {
  protected:
   void SetUp() override {
     ResetPrinter();
-    folder_ = MakeScratchDirectory();
-    ASSERT_FALSE(folder_.empty());
-    output_ = folder_ + "/page.pcl";
+    ASSERT_FALSE(folder_.path().empty());
+    output_ = folder_.PathOf("page.pcl");
   }
   void TearDown() override {
     ResetPrinter();
     FreeBand(band_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
   static void ResetPrinter() {
     if (Printer.output.fd >= 0) AbandonRawOutput(Printer.output);
@@ -95,7 +86,8 @@ class DeskJetPcl : public testing::Test {
     BandRow(band_, plane, row)[column / 8] |= static_cast<unsigned char>(0x80 >> (column % 8));
   }
 
-  std::string folder_, output_;
+  ScratchFolder folder_;
+  std::string output_;
   BandBitmap band_;
 };
 
@@ -252,7 +244,7 @@ TEST_F(DeskJetPcl, FullDeviceIsADiskWriteError) {
 
 TEST_F(DeskJetPcl, FullDiskLeavesNoPartialFile) {
   Allocate(1);
-  const std::string mountPoint = folder_ + "/small";
+  const std::string mountPoint = folder_.PathOf("small");
   std::filesystem::create_directory(mountPoint);
   if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=12k") != 0) GTEST_SKIP() << "no tmpfs to fill";
   const std::string name = mountPoint + "/page.pcl";

@@ -4,27 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sys/mount.h>
 #include <vector>
 
-#include "../platform/child_process.h"
 #include "band_bitmap.h"
+#include "child_runner.h"
 #include "laser_pcl.h"
 #include "printer_stream.h"
 #include "run_log.h"
 #include "runtime_error.h"
+#include "scratch_folder.h"
 
 namespace {
 
 std::string Esc(const std::string& text) { return "\x1b" + text; }
-
-std::string ReadWholeFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const std::string AbsoluteStart =
     Esc("E") + Esc("&l0O") + Esc("&l1X") + Esc("&l1H") + Esc("*t300R") + Esc("&l0E") + Esc("&a1L");
@@ -36,9 +30,8 @@ class LaserPcl : public testing::Test {
  protected:
   void SetUp() override {
     ResetStream();
-    folder_ = MakeScratchDirectory();
-    ASSERT_FALSE(folder_.empty());
-    output_ = folder_ + "/page.pcl";
+    ASSERT_FALSE(folder_.path().empty());
+    output_ = folder_.PathOf("page.pcl");
     ASSERT_TRUE(AllocateBand(band_, 1, 1));
     band_.firstRow = 500;
     band_.lastRow = band_.firstRow + band_.bandRows - 1;
@@ -46,8 +39,6 @@ class LaserPcl : public testing::Test {
   void TearDown() override {
     ResetStream();
     FreeBand(band_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
   static void ResetStream() {
     if (Printer.output.fd >= 0) AbandonRawOutput(Printer.output);
@@ -84,7 +75,8 @@ class LaserPcl : public testing::Test {
     return std::string(1, static_cast<char>(value));
   }
 
-  std::string folder_, output_;
+  ScratchFolder folder_;
+  std::string output_;
   BandBitmap band_;
 };
 
@@ -203,7 +195,7 @@ TEST_F(LaserPcl, OnlyTheRowsAskedForAreSent) {
 }
 
 TEST_F(LaserPcl, FullDeviceIsADiskWriteErrorInTheLog) {
-  const std::string logName = folder_ + "/STRELKOS.LOG";
+  const std::string logName = folder_.PathOf("STRELKOS.LOG");
   const ChildResult result = RunInChild("", [&] {
     RunLog log;
     OpenRunLog(log, logName);
@@ -217,11 +209,11 @@ TEST_F(LaserPcl, FullDeviceIsADiskWriteErrorInTheLog) {
 }
 
 TEST_F(LaserPcl, FullDiskLeavesNoPartialFile) {
-  const std::string mountPoint = folder_ + "/small";
+  const std::string mountPoint = folder_.PathOf("small");
   std::filesystem::create_directory(mountPoint);
   if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=12k") != 0) GTEST_SKIP() << "no tmpfs to fill";
   const std::string name = mountPoint + "/page.pcl";
-  const std::string logName = folder_ + "/STRELKO.LOG";
+  const std::string logName = folder_.PathOf("STRELKO.LOG");
   // 200 full rows of 291 bytes each: far more than 12 kB.
   for (int row = 0; row < 200; ++row)
     for (int i = 0; i < RowBytes; ++i) Put(row, i, 0xff);
