@@ -1,0 +1,74 @@
+#include "laser_drawing.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+// Page coordinates are 16-bit plotter units (the extent's start value
+// 65535 included), so the results stay far inside 32 bits.
+std::int32_t LaserRow(std::int32_t x) { return static_cast<std::int32_t>(std::round(0.295 * x + 112)); }
+
+std::int32_t LaserColumn(std::int32_t y) { return static_cast<std::int32_t>(std::round(0.295 * y)); }
+
+namespace {
+
+// Sets columns first..last (both inside the row) of one row.
+void SetDots(unsigned char* row, std::int32_t first, std::int32_t last) {
+  const std::int32_t firstByte = first >> 3, lastByte = last >> 3;
+  const unsigned char head = static_cast<unsigned char>(0xFFu >> (first & 7));
+  const unsigned char tail = static_cast<unsigned char>(0xFFu << (7 - (last & 7)));
+  if (firstByte == lastByte) {
+    row[firstByte] |= head & tail;
+    return;
+  }
+  row[firstByte] |= head;
+  if (lastByte > firstByte + 1) std::memset(row + firstByte + 1, 0xFF, static_cast<std::size_t>(lastByte - firstByte - 1));
+  row[lastByte] |= tail;
+}
+
+}  // namespace
+
+void StampSquare(const BandBitmap& band, std::int32_t row, std::int32_t column, int t) {
+  if (t <= 0) return;
+  std::int32_t top = row, bottom = row + t - 1;
+  if (top < band.firstRow) top = band.firstRow;
+  if (top < 0) top = 0;
+  if (bottom > band.lastRow) bottom = band.lastRow;
+  std::int32_t left = column, right = column + t - 1;
+  if (left < 0) left = 0;
+  if (right > RowDots - 1) right = RowDots - 1;
+  if (top > bottom || left > right) return;
+  for (std::int32_t r = top; r <= bottom; ++r) SetDots(BandRow(band, 0, static_cast<int>(r - band.firstRow)), left, right);
+}
+
+void DrawLaserLine(const BandBitmap& band, std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1, int t,
+                   bool stopBelowBand) {
+  if (t <= 0) return;
+  // A line whose squares cannot reach into the band sets nothing in it.
+  const std::int32_t top = r0 < r1 ? r0 : r1, bottom = (r0 < r1 ? r1 : r0) + t - 1;
+  if (bottom < band.firstRow || bottom < 0 || top > band.lastRow) return;
+  std::int32_t r = r0, c = c0;
+  std::int32_t dr = std::abs(r1 - r0), dc = std::abs(c1 - c0);
+  const std::int32_t sr = r1 > r0 ? 1 : (r1 < r0 ? -1 : 0);
+  const std::int32_t sc = c1 > c0 ? 1 : (c1 < c0 ? -1 : 0);
+  const bool columnMajor = dc > dr;
+  if (columnMajor) std::swap(dr, dc);
+  std::int32_t e = 2 * dc - dr;
+  for (std::int32_t i = 0; i < dr; ++i) {
+    if (stopBelowBand && r > band.lastRow) break;
+    StampSquare(band, r, c, t);
+    while (e >= 0) {
+      if (columnMajor)
+        r += sr;
+      else
+        c += sc;
+      e -= 2 * dr;
+    }
+    if (columnMajor)
+      c += sc;
+    else
+      r += sr;
+    e += 2 * dc;
+  }
+  StampSquare(band, r, c, t);
+}

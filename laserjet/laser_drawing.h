@@ -1,0 +1,21 @@
+// The LaserJet page raster: a page point (x, y) in plotter units lies in
+// raster row round(0.295 x + 112) and column round(0.295 y), so the plot's
+// x axis runs down the page. Lines are drawn with Bresenham's walk and a
+// solid square pen stamped at every step.
+#pragma once
+#include <cstdint>
+
+#include "band_bitmap.h"
+
+std::int32_t LaserRow(std::int32_t x);
+std::int32_t LaserColumn(std::int32_t y);
+
+// The t x t square with its top-left dot at (row, column), limited to the
+// band, to rows not above the page and to columns 0..2279. Nothing for a
+// thickness of 0 or less.
+void StampSquare(const BandBitmap& band, std::int32_t row, std::int32_t column, int t);
+// The line from (r0, c0) to (r1, c1), r0 <= r1, stamped at every step and at
+// its end. With stopBelowBand the walk ends, before stamping, once it has
+// left the band downwards (the final stamp still follows and sets nothing).
+void DrawLaserLine(const BandBitmap& band, std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1, int t,
+                   bool stopBelowBand);

@@ -1,0 +1,106 @@
+#include "laser_job.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "../platform/console.h"
+#include "../platform/format.h"
+#include "../platform/graphics.h"
+#include "hpgl.h"
+#include "job_dialog.h"
+#include "laser_drawing.h"
+#include "laser_pcl.h"
+#include "preview.h"
+#include "run_log.h"
+
+LaserJob Laser;
+
+bool ReadLaserCommandLine(int argc, char** argv, const char* programName) {
+  Laser.previewEnabled = false;
+  if (argc < 2) return true;
+  const char* first = argv[1];
+  if (std::strcmp(first, "/?") == 0 || std::strcmp(first, "?") == 0) {
+    ConsoleWriteLine(std::string("Usage:  ") + programName + " [o]");
+    ConsoleWriteLine();
+    ConsoleWriteLine("where [o] = /v for previewing");
+    return false;
+  }
+  Laser.previewEnabled = std::strcmp(first, "/v") == 0 || std::strcmp(first, "/V") == 0;
+  return true;
+}
+
+void RunLaserJobDialog() {
+  DialogActive = true;
+  if (Laser.previewEnabled) StartGraphics();
+  ReviewJob(Laser.previewEnabled ? DialogVariant::LaserJetPreview : DialogVariant::LaserJetNoPreview);
+  if (Laser.previewEnabled) GraphicsClose();
+  DialogActive = false;
+}
+
+namespace {
+
+bool AskYesNo(const std::string& question) {
+  ConsoleWrite(question);
+  return IsYes(ConsoleReadLine());
+}
+
+}  // namespace
+
+bool AskLaserOutputs(bool& hpgl) {
+  Laser.pclOutput = AskYesNo("Do you want PCL output? (Y/N) ");
+  hpgl = AskYesNo("Do you want HP-GL output? (Y/N) ");
+  return Laser.pclOutput || hpgl;
+}
+
+void LogLaserPlacements(RunLog& log) {
+  for (int i = 1; i <= Job.count; ++i) {
+    const JobFile& entry = Job.files[i - 1];
+    WriteLogLine(log, "For FileSpec #" + FormatInteger(i) + ":");
+    WriteLogLine(log, "Scaling factor = " + FormatReal(entry.scale * 100, 6, 1) + "%");
+    WriteLogLine(log, "Angle of rotation = " + FormatReal(entry.rotation, 6, 3) + " degrees");
+    WriteLogLine(log, "Position of origin = (" + FormatReal(entry.originX, 5, 2) + "," +
+                          FormatReal(entry.originY, 5, 2) + ") cm");
+  }
+}
+
+void AskLaserPrintSettings(RunLog& log) {
+  ConsoleWrite("Output filespec or device for PCL? ");
+  Laser.pclName = ConsoleReadLine().substr(0, FileSpecLength);
+  ConsoleWrite("Absolute page coords [A] or Relative (R)? ");
+  const std::string mode = ConsoleReadLine();
+  Laser.relative = !mode.empty() && (mode[0] == 'R' || mode[0] == 'r');
+  WriteLogLine(log, "Bitmap Output in " + Laser.pclName);
+  WriteLogLine(log, "Mode = " + mode.substr(0, 1));
+  for (int n = 1; n <= LaserPenCount; ++n) {
+    ConsoleWrite("Line thickness (1..9) for pen #" + FormatInteger(n) + "? ");
+    // The low 8 bits of the answer, as a signed value.
+    const auto low = static_cast<std::uint8_t>(static_cast<unsigned long>(ConsoleReadInteger()) & 0xFFu);
+    Laser.penThickness[n - 1] = static_cast<std::int8_t>(low);
+    WriteLogLine(log, "Pen #" + FormatInteger(n, 2) + " ==> " + FormatInteger(Laser.penThickness[n - 1], 2));
+  }
+}
+
+int LaserPenThickness(int penNumber) {
+  const int slot = penNumber > 0 ? (penNumber - 1) % LaserPenCount : ((penNumber % LaserPenCount) + LaserPenCount) % LaserPenCount;
+  return Laser.penThickness[slot];
+}
+
+void SetLaserStartPosition(const PlotExtent& extent) {
+  SetExpectedPosition(Laser.relative, LaserRow(extent.minX), LaserColumn(extent.minY));
+}
+
+void LaserSelectPen() {
+  if (DialogActive) {
+    if (PreviewRequested) PreviewColour();
+    return;
+  }
+  if (HpglOutput.on) WriteHpglPen(Plotter.penNumber);
+  if (Plotter.penNumber > 0) Plotter.penNumber = static_cast<std::int16_t>((Plotter.penNumber - 1) % LaserPenCount + 1);
+}
+
+void LaserOutOfMemory(RunLog& log, const std::string& line) {
+  ConsoleWriteLine(line);
+  WriteLogLine(log, line);
+  CloseRunLogFile(log);
+  std::exit(0);
+}

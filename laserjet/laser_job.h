@@ -1,0 +1,49 @@
+// What the two LaserJet programs share beyond the PCL writer: the command
+// line, the output questions of a job with their log lines, the pen
+// thicknesses and the pen choice of their SelectPen.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "page_mapping.h"
+
+struct RunLog;
+
+constexpr int LaserPenCount = 8;
+
+struct LaserJob {
+  bool previewEnabled = false;  // "/v" or "/V" on the command line
+  bool pclOutput = false;
+  bool relative = false;        // the placement answer
+  std::string pclName;          // file, device or "|command", as typed
+  std::int8_t penThickness[LaserPenCount] = {};  // dots, pens 1..8; no range is enforced
+  PlotExtent extent{};          // of the current pass
+};
+extern LaserJob Laser;
+
+// Looks at the first argument only. "/?" or "?" writes the usage lines of
+// the program and returns false: the program then ends with exit code 0.
+bool ReadLaserCommandLine(int argc, char** argv, const char* programName);
+
+// The job dialog with or without the preview, as the switch says.
+void RunLaserJobDialog();
+// The two output questions; false when neither output is wanted.
+bool AskLaserOutputs(bool& hpgl);
+// The placements of the job's files, into the log.
+void LogLaserPlacements(RunLog& log);
+// The PCL output name and placement, then the eight thicknesses.
+void AskLaserPrintSettings(RunLog& log);
+// The thickness of the pen: pens above 8 wrap onto 1..8, and so does any
+// pen number a preview left behind.
+int LaserPenThickness(int penNumber);
+
+// Row and column of the plot's top left corner, the expected position of a
+// relative page; set in the PCL writer for the placement chosen.
+void SetLaserStartPosition(const PlotExtent& extent);
+
+// SelectPen of both programs.
+void LaserSelectPen();
+
+// "Not enough memory for storing bitmap." (or another such line) on the
+// console and in the log; the log is closed and the program ends with 0.
+[[noreturn]] void LaserOutOfMemory(RunLog& log, const std::string& line);

@@ -1,0 +1,30 @@
+// Strelko's interpreter hooks: its variant, vector-storing line sink and pen
+// choice. Linked into the strelko executable and the LaserJet tests only.
+#include "hpgl.h"
+#include "laser_job.h"
+#include "preview.h"
+#include "strelko.h"
+
+// Pass-through whenever the HP-GL output is on; VS is an instruction.
+InterpreterVariant Variant = {
+    .passThrough = true,
+    .passThroughNeedsDialogOff = false,
+    .knowsVelocity = true,
+    .stopOnKey = false,
+    .alwaysSendPenUpMove = false,
+    .circleMoveOnlyInside = false,
+};
+
+void LineSink(double x, double y, int kind) {
+  SinkPage page;
+  if (!MapToPage(x, y, page)) return;
+  if (DialogActive) {
+    PreviewSink(page, kind);
+    return;
+  }
+  if (HpglOutput.on) WriteHpglSegment(kind, RoundToPageUnit(page.toX), RoundToPageUnit(page.toY));
+  if (Laser.pclOutput && (kind == SinkPoint || kind == SinkDraw))
+    StoreLaserVector(RoundSegment(page, kind), LaserPenThickness(Plotter.penNumber));
+}
+
+void SelectPen() { LaserSelectPen(); }

@@ -1,0 +1,5 @@
+// Strelko: prints composed HP-GL pages on an HP LaserJet from a sorted
+// store of all their vectors, reading every plot file once.
+#include "strelko.h"
+
+int main(int argc, char** argv) { return RunStrelko(argc, argv); }

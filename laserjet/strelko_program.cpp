@@ -1,0 +1,119 @@
+// The program flow of Strelko: one pass over the job's files that stores
+// every vector and writes the HP-GL file, then the sorted store rasterized
+// and sent band by band.
+#include <string>
+
+#include "../platform/console.h"
+#include "../platform/format.h"
+#include "../platform/graphics.h"
+#include "band_loop.h"
+#include "hpgl.h"
+#include "hpgl_output_file.h"
+#include "job_dialog.h"
+#include "laser_drawing.h"
+#include "laser_job.h"
+#include "laser_pcl.h"
+#include "preview.h"
+#include "run_log.h"
+#include "strelko.h"
+#include "vector_store.h"
+
+BandBitmap StoreBand;
+
+namespace {
+
+RunLog Log;
+
+// Bands of fewer than 3000 rows: at most fifteen blocks.
+constexpr int MaxStrelkoBlocks = 15;
+
+void WriteBanner() {
+  ConsoleWriteLine("Strelko -- Version 2.0a");
+  ConsoleWriteLine("Program to print HP-GL images on HP LaserJet.");
+  ConsoleWriteLine("Protected-mode version.");
+  ConsoleWriteLine();
+}
+
+void DrawStoredVector(const PlotVector& v, const BandBitmap& band) {
+  DrawLaserLine(band, v.x1, v.y1, v.x2, v.y2, v.thickness, true);
+}
+
+void PrintPage() {
+  SetLaserStartPosition(Laser.extent);
+  const std::string size = PlotSizeLine(Laser.extent);
+  ConsoleWriteLine(size);
+  WriteLogLine(Log, size);
+  ConsoleWriteLine("Sorting " + std::to_string(Vectors.count) + " vectors...");
+  SortVectors();
+  if (!AllocateBandUpTo(StoreBand, MaxStrelkoBlocks)) LaserOutOfMemory(Log, "Not enough memory for storing bitmap.");
+  // The topmost row of the plot; a page without vectors sends no row.
+  StoreBand.firstRow = Vectors.head != NoVector ? VectorAt(Vectors.head).x1 : 0;
+  StoreBand.lastRow = StoreBand.firstRow + StoreBand.bandRows - 1;
+  LaserPclStart(Laser.pclName, Laser.relative, &Log);
+  const std::uint64_t deleted =
+      RasterizeBands(StoreBand, DrawStoredVector, [](int rows) { LaserSendBandRows(StoreBand, rows); });
+  ConsoleWriteLine(std::to_string(deleted) + " vectors deleted.");
+  LaserPclEnd();
+  ConsoleWriteLine("Bitmap Output in " + Laser.pclName);
+}
+
+void RunJob() {
+  bool hpgl = false;
+  if (!AskLaserOutputs(hpgl)) return;
+  LogLaserPlacements(Log);
+  ResetPlotterState();
+  ReleaseVectors();
+  ResetExtent(Laser.extent);
+  if (Laser.pclOutput) AskLaserPrintSettings(Log);
+  if (hpgl) OpenHpglOutput(&Log);
+  for (int i = 1; i <= Job.count; ++i) {
+    SetPageTransform(i);
+    ByteFile& file = Job.files[i - 1].file;
+    SetInputFile(&file);
+    ConsoleWriteLine("Reading HP-GL file #" + FormatInteger(i) + "...");
+    InterpretFile();
+    CloseByteFile(file);
+  }
+  if (Laser.pclOutput) PrintPage();
+  if (HpglOutput.on) FinishHpglOutput();
+}
+
+}  // namespace
+
+void StoreLaserVector(const PageSegment& s, int thickness) {
+  PlotVector v{};
+  v.x1 = static_cast<std::int16_t>(LaserRow(s.x0));
+  v.y1 = static_cast<std::int16_t>(LaserColumn(s.y0));
+  v.x2 = static_cast<std::int16_t>(LaserRow(s.x1));
+  v.y2 = static_cast<std::int16_t>(LaserColumn(s.y1));
+  v.thickness = static_cast<std::uint8_t>(thickness);  // -1 is a 255-dot pen
+  v.colour = 0;
+  if (!StoreVectorRecord(v)) {
+    GraphicsClose();
+    LaserOutOfMemory(Log, "Not enough memory for storing plot vectors.");
+  }
+  ++Vectors.count;
+  WidenExtent(Laser.extent, s);
+}
+
+int RunStrelko(int argc, char** argv) {
+  WriteBanner();
+  if (!ReadLaserCommandLine(argc, argv, "strelko")) return 0;
+  RegisterAdapters();
+  StartClock(Log);
+  OpenRunLog(Log, "STRELKO.LOG");
+  for (;;) {
+    Laser.pclOutput = false;
+    HpglOutput.on = false;
+    AskJobFiles(DialogVariant::Printing, &Log);
+    if (Job.count <= 0) break;
+    RunLaserJobDialog();
+    RunJob();
+    ReleaseVectors();
+    FreeBand(StoreBand);
+    CloseJobFiles();
+  }
+  CloseRunLog(Log);
+  ReportElapsedTime(Log, "Elapsed time: ");
+  return 0;
+}

@@ -1,0 +1,42 @@
+// Strelkos's interpreter hooks: its variant, band-drawing line sink and pen
+// choice. Linked into the strelkos executable and the LaserJet tests only.
+#include "hpgl.h"
+#include "laser_drawing.h"
+#include "laser_job.h"
+#include "preview.h"
+#include "strelkos.h"
+
+// Pass-through whenever the HP-GL output is on; VS is an instruction.
+InterpreterVariant Variant = {
+    .passThrough = true,
+    .passThroughNeedsDialogOff = false,
+    .knowsVelocity = true,
+    .stopOnKey = false,
+    .alwaysSendPenUpMove = false,
+    .circleMoveOnlyInside = false,
+};
+
+void LineSink(double x, double y, int kind) {
+  SinkPage page;
+  if (!MapToPage(x, y, page)) return;
+  if (DialogActive) {
+    PreviewSink(page, kind);
+    return;
+  }
+  const bool drawn = kind == SinkPoint || kind == SinkDraw;
+  PageSegment s{};
+  if (drawn) {
+    ++MultiPass.vectorCount;
+    s = RoundSegment(page, kind);
+    WidenExtent(Laser.extent, s);
+  }
+  if (HpglOutput.on) WriteHpglSegment(kind, RoundToPageUnit(page.toX), RoundToPageUnit(page.toY));
+  if (MultiPass.drawing && drawn) {
+    const int t = LaserPenThickness(Plotter.penNumber);
+    const std::int32_t r0 = LaserRow(s.x0), r1 = LaserRow(s.x1);
+    if (r1 + t > MultiPass.maximumRow) MultiPass.maximumRow = r1 + t;
+    DrawLaserLine(LaserBand, r0, LaserColumn(s.y0), r1, LaserColumn(s.y1), t, false);
+  }
+}
+
+void SelectPen() { LaserSelectPen(); }

@@ -1,0 +1,5 @@
+// Strelkos: prints composed HP-GL pages on an HP LaserJet, one pass over the
+// plot files per band of the page.
+#include "strelkos.h"
+
+int main(int argc, char** argv) { return RunStrelkos(argc, argv); }
