@@ -1,0 +1,8 @@
+// The pen dialog of the DeskJet program, between the counting pass and the
+// output pass: it lists the 20 colours, reports how many pens the job's
+// files select and asks thickness and colour of each of them with single
+// keys, Enter taking the shown default. Every answered pen is a log line.
+#pragma once
+#include "run_log.h"
+
+void RunPenDialog(RunLog& log);
