@@ -12,7 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "process_runner.h"
+#include "child_runner.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,22 +21,6 @@ namespace {
 
 // A run that does not end within this long is a hang, not slowness.
 constexpr double Deadline = 30.0;
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char name[] = "/tmp/mirtan-e2e-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories((path / relative).parent_path());
-    std::ofstream(path / relative, std::ios::binary) << bytes;
-  }
-};
 
 ChildOptions MirtanOptions(std::vector<std::string> arguments, const std::string& workDir,
                            std::vector<std::pair<std::string, std::string>> setEnv = {}) {
@@ -105,8 +90,8 @@ const std::string MalformedPlot = "IN;SP1;PA1.2.3,5;PD100,100;";
 const std::string ReadProof = "Error code : 4";
 
 TEST(MirtanCommandLine, NoArgumentPrintsBannerAndUsage) {
-  TempDir dir;
-  ChildResult result = RunMirtan({}, dir.path);
+  ScratchFolder dir;
+  ChildResult result = RunMirtan({}, dir.path());
   ASSERT_FALSE(result.timedOut);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 0);
@@ -121,8 +106,8 @@ TEST(MirtanCommandLine, NoArgumentPrintsBannerAndUsage) {
 
 struct FileSpecCase {
   const char* name;
-  const char* existingFile;  // relative to the temp dir
-  const char* runIn;         // working directory, relative to the temp dir
+  const char* existingFile;  // relative to the scratch folder
+  const char* runIn;         // working directory, relative to the scratch folder
   const char* argument;
   bool opens;
 };
@@ -133,10 +118,11 @@ class MirtanFileSpec : public ::testing::TestWithParam<FileSpecCase> {};
 
 TEST_P(MirtanFileSpec, CompletesTheSpecOnlyWithoutAPoint) {
   const FileSpecCase& c = GetParam();
-  TempDir dir;
+  ScratchFolder dir;
   dir.Write(c.existingFile, MalformedPlot);
-  fs::create_directories(dir.path / c.runIn);
-  KeyboardRun run = RunMirtanWithKeyboard({c.argument}, dir.path / c.runIn, c.opens ? ReadProof : "Error opening file");
+  fs::create_directories(dir.PathOf(c.runIn));
+  KeyboardRun run =
+      RunMirtanWithKeyboard({c.argument}, dir.PathOf(c.runIn), c.opens ? ReadProof : "Error opening file");
   const ChildResult& result = run.result;
   ASSERT_FALSE(result.timedOut) << "mirtan did not end on a key";
   EXPECT_TRUE(result.exited);
@@ -164,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileSpecCase>& info) { return std::string(info.param.name); });
 
 TEST(MirtanCommandLine, FurtherArgumentsAreIgnored) {
-  TempDir dir;
+  ScratchFolder dir;
   dir.Write("PLOT.PLT", MalformedPlot);
-  KeyboardRun run = RunMirtanWithKeyboard({"PLOT", "MISSING", "/v"}, dir.path, ReadProof);
+  KeyboardRun run = RunMirtanWithKeyboard({"PLOT", "MISSING", "/v"}, dir.path(), ReadProof);
   ASSERT_FALSE(run.result.timedOut);
   EXPECT_EQ(run.result.exitCode, 0);
   EXPECT_TRUE(run.markerSeen) << run.result.output;
@@ -174,13 +160,13 @@ TEST(MirtanCommandLine, FurtherArgumentsAreIgnored) {
 
 TEST(MirtanCommandLine, ReadsAWholePlotAndThenWaitsForAKey) {
   // A plot of several input blocks with a malformed number at its very end.
-  TempDir dir;
+  ScratchFolder dir;
   std::ifstream sample(std::string(E2E_DATA_DIR) + "/pu-tek-usmap-v1.hpgl", std::ios::binary);
   ASSERT_TRUE(sample.good());
   std::string bytes((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 20000u);
   dir.Write("USMAP.PLT", bytes + "PA1.2.3,5;");
-  KeyboardRun run = RunMirtanWithKeyboard({"USMAP"}, dir.path, ReadProof);
+  KeyboardRun run = RunMirtanWithKeyboard({"USMAP"}, dir.path(), ReadProof);
   EXPECT_TRUE(run.markerSeen) << run.result.output;
   EXPECT_TRUE(run.waitingAfterMarker) << "mirtan ended before a key was pressed";
   ASSERT_FALSE(run.result.timedOut) << "mirtan did not end on a key";
@@ -190,9 +176,9 @@ TEST(MirtanCommandLine, ReadsAWholePlotAndThenWaitsForAKey) {
 }
 
 TEST(MirtanCommandLine, EmptyFileWaitsForAKey) {
-  TempDir dir;
+  ScratchFolder dir;
   dir.Write("EMPTY.PLT", "");
-  ChildOptions options = MirtanOptions({"EMPTY"}, dir.path);
+  ChildOptions options = MirtanOptions({"EMPTY"}, dir.path());
   options.input = ChildInput::OpenEmpty;
   RunningChild child = StartChild(options);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -217,9 +203,9 @@ void PrintTo(const WaitingKeyCase& c, std::ostream* out) { *out << c.name; }
 class MirtanWaitingKey : public ::testing::TestWithParam<WaitingKeyCase> {};
 
 TEST_P(MirtanWaitingKey, EndsBeforeTheFirstInstruction) {
-  TempDir dir;
+  ScratchFolder dir;
   dir.Write("PLOT.PLT", MalformedPlot);
-  ChildOptions options = MirtanOptions({"PLOT"}, dir.path);
+  ChildOptions options = MirtanOptions({"PLOT"}, dir.path());
   options.input = GetParam().input;
   options.inputText = GetParam().text;
   ChildResult result = RunChild(options, Deadline);
@@ -237,9 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, MirtanWaitingKey,
                          });
 
 TEST(MirtanCommandLine, UnreachableDisplayIsAGraphicsInitializationError) {
-  TempDir dir;
+  ScratchFolder dir;
   dir.Write("PLOT.PLT", "PU0,0;PD10300,7650;");
-  ChildResult result = RunMirtan({"PLOT"}, dir.path, {{"DISPLAY", UnusedDisplay()}});
+  ChildResult result = RunMirtan({"PLOT"}, dir.path(), {{"DISPLAY", UnusedDisplay()}});
   ASSERT_FALSE(result.timedOut);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 1) << result.output;
@@ -252,8 +238,8 @@ TEST(MirtanCommandLine, UnreachableDisplayIsAGraphicsInitializationError) {
 }
 
 TEST(MirtanCommandLine, MissingFileIsReportedBeforeTheDisplayIsTried) {
-  TempDir dir;
-  ChildResult result = RunMirtan({"MISSING"}, dir.path, {{"DISPLAY", UnusedDisplay()}});
+  ScratchFolder dir;
+  ChildResult result = RunMirtan({"MISSING"}, dir.path(), {{"DISPLAY", UnusedDisplay()}});
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_TRUE(HasLine(result.output, "Error opening file")) << result.output;

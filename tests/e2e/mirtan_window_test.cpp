@@ -9,17 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "process_runner.h"
+#include "child_runner.h"
+#include "scratch_folder.h"
 #include "x11_tools.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -111,19 +108,15 @@ class MirtanWindow : public ::testing::Test {
     const char* display = std::getenv("PLOT_TEST_DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "PLOT_TEST_DISPLAY names no X server";
     display_ = display;
-    char name[] = "/tmp/mirtan-window-XXXXXX";
-    dir_ = mkdtemp(name);
   }
   void TearDown() override {
     if (child_.pid > 0) WaitChild(child_, 0);
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
   }
   void StartMirtan(const std::string& plot) {
-    std::ofstream(dir_ / "VIEW.PLT", std::ios::binary) << plot;
+    dir_.Write("VIEW.PLT", plot);
     ChildOptions options;
     options.arguments = {MIRTAN_PATH, "VIEW"};
-    options.workDir = dir_;
+    options.workDir = dir_.path();
     options.setEnv = {{"DISPLAY", display_}};
     options.unsetEnv = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     options.input = ChildInput::OpenEmpty;
@@ -131,7 +124,7 @@ class MirtanWindow : public ::testing::Test {
   }
 
   std::string display_;
-  fs::path dir_;
+  ScratchFolder dir_;
   RunningChild child_;
 };
 
@@ -157,7 +150,7 @@ TEST_P(MirtanWindowPicture, ShowsThePlotScaledAndEndsOnAKey) {
   Picture picture;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   do {
-    ASSERT_TRUE(CaptureScreen(display_, dir_.string(), picture)) << "screenshot failed";
+    ASSERT_TRUE(CaptureScreen(display_, dir_.path(), picture)) << "screenshot failed";
     check = CheckPicture(ShownScreen{picture, window, factor}, c);
     if (check.Passed()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "process_runner.h"
+#include "child_runner.h"
 
 namespace {
 

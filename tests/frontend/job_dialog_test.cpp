@@ -3,13 +3,11 @@
 // rounds with and without the preview.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
 
 #include "../../platform/console.h"
 #include "../../platform/graphics.h"
-#include "../platform/child_process.h"
+#include "child_runner.h"
 #include "frontend_hooks.h"
 #include "job_dialog.h"
 #include "preview.h"
@@ -63,21 +61,9 @@ TEST(YesNo, FirstCharacterDecides) {
 // A scratch folder with plot files, removed at the end.
 class DialogRun : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = MakeScratchDirectory();
-    ASSERT_FALSE(folder_.empty());
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(folder_ + "/" + name, std::ios::binary);
-    out << bytes;
-  }
-  std::string ReadFile(const std::string& name) {
-    std::ifstream in(folder_ + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+  void WriteFile(const std::string& name, const std::string& bytes) { folder_.Write(name, bytes); }
+  std::string ReadFile(const std::string& name) { return folder_.Read(name); }
   // The printing programs' AskJobFiles with a log "T.LOG"; prints the
   // count and the names of files 1 and 2.
   ChildResult AskTwoFiles(const std::string& answers) {
@@ -91,12 +77,13 @@ class DialogRun : public testing::Test {
   }
   // Runs the body in the folder with the answers on standard input.
   ChildResult Run(const std::string& answers, const std::function<void()>& body) {
-    return RunInChild(answers, [&] {
-      if (std::filesystem::exists(folder_)) std::filesystem::current_path(folder_);
-      body();
-    });
+    ChildOptions options;
+    options.workDir = folder_.path();
+    options.input = ChildInput::Given;
+    options.inputText = answers;
+    return RunInChild(options, body);
   }
-  std::string folder_;
+  ScratchFolder folder_;
 };
 
 TEST_F(DialogRun, PrintingDialogLogsCountAndNamesAndAsksAgainForAMissingFile) {

@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 
 #include "../../platform/graphics.h"
-#include "../platform/child_process.h"
 #include "frontend_hooks.h"
 #include "job_dialog.h"
 #include "plotter_state.h"
 #include "preview.h"
 #include "program_hooks.h"
+#include "scratch_folder.h"
 #include "transform.h"
 
 namespace {
@@ -33,16 +32,14 @@ class PreviewTest : public testing::Test {
     DialogActive = true;
     PreviewRequested = true;
     ResetPlotterState();
-    folder_ = MakeScratchDirectory();
-    ASSERT_FALSE(folder_.empty());
+    ASSERT_FALSE(folder_.path().empty());
   }
   void TearDown() override {
     DialogActive = false;
     PreviewRequested = false;
     GraphicsClose();
-    std::filesystem::remove_all(folder_);
   }
-  void Plot(const std::string& hpgl) { InterpretPlotText(folder_, hpgl); }
+  void Plot(const std::string& hpgl) { InterpretPlotText(folder_.path(), hpgl); }
   static int Pixel(int x, int y) { return GraphicsGetPixel(x, y); }
   // Pixels of one colour in a rectangle, ends included.
   static int CountColour(int colour, int x1, int y1, int x2, int y2) {
@@ -51,7 +48,7 @@ class PreviewTest : public testing::Test {
       for (int x = x1; x <= x2; ++x) count += Pixel(x, y) == colour ? 1 : 0;
     return count;
   }
-  std::string folder_;
+  ScratchFolder folder_;
 };
 
 TEST_F(PreviewTest, PageCornersAndCentreOnA640By480Screen) {

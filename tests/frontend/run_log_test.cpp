@@ -1,11 +1,9 @@
 // The run log's file and console lines, and the elapsed-time report.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "../platform/child_process.h"
+#include "child_runner.h"
 #include "run_log.h"
 
 namespace {
@@ -34,17 +32,10 @@ TEST(ElapsedTimeLabel, IsWrittenAsGiven) {
   EXPECT_EQ(ElapsedTimeText(100, 161, "Elapsed time for bitmap: "), "Elapsed time for bitmap: 1 min, 1 sec.");
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(RunLogFile, ReplacesAnOldFileWritesCrLfLinesAndIsNamedWhenClosed) {
-  const std::string folder = MakeScratchDirectory();
-  ASSERT_FALSE(folder.empty());
-  const std::string path = folder + "/RUN.LOG";
+  const ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.PathOf("RUN.LOG");
   {
     std::ofstream old(path, std::ios::binary);
     old << "an older run, longer than the new one\r\n";
@@ -60,7 +51,6 @@ TEST(RunLogFile, ReplacesAnOldFileWritesCrLfLinesAndIsNamedWhenClosed) {
   EXPECT_EQ(child.exitCode, 0);
   EXPECT_EQ(child.output, "Log in " + path + "\n");
   EXPECT_EQ(ReadWholeFile(path), "   2 files on one page.\r\nA.PLT\r\n");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ add_executable(mfpic_metafont_test
   ${CMAKE_CURRENT_LIST_DIR}/metafont_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/metafont_gf_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/metafont_picture.cpp)
-target_link_libraries(mfpic_metafont_test PRIVATE GTest::gtest_main)
+target_link_libraries(mfpic_metafont_test PRIVATE test_runner GTest::gtest_main)
 target_compile_definitions(mfpic_metafont_test PRIVATE
   METAFONT_PROGRAM="${METAFONT_PROGRAM}"
   GRAPHBASE_DIR="${PROJECT_SOURCE_DIR}/mfpic"

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "child_runner.h"
 #include "metafont_gf_reader.h"
 #include "metafont_picture.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,48 +38,10 @@ constexpr double kInkReach = 1.5;
 // A black pixel may lie this far beyond half the pen width from a stroke.
 constexpr double kStraySlack = 2.0;
 
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  if (status == -1 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 void WriteWholeFile(const fs::path& path, const std::string& text) {
   std::ofstream file(path, std::ios::binary);
   file << text;
 }
-
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "metafont-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    if (!path_.empty() && std::getenv("KEEP_METAFONT_TEST_FILES") == nullptr)
-      fs::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 struct MetafontRun {
   int exitCode = -1;
@@ -95,14 +57,13 @@ MetafontRun RunMetafont(const fs::path& directory, const std::string& mfFile,
                         const Resolution& resolution) {
   MetafontRun run;
   const std::string jobName = fs::path(mfFile).stem().string();
-  const std::string command = "cd " + ShellQuote(directory.string()) +
-                              " && MFINPUTS=" + ShellQuote(std::string(GRAPHBASE_DIR) + ":") +
-                              " " + ShellQuote(METAFONT_PROGRAM) + " -progname=mf " +
-                              ShellQuote(std::string("\\mode=") + resolution.mode +
-                                         "; batchmode; input " + mfFile) +
-                              " </dev/null >metafont-console.txt 2>&1";
-  run.exitCode = RunShell(command);
-  run.log = ReadWholeFile(directory / (jobName + ".log"));
+  ChildOptions options;
+  options.arguments = {METAFONT_PROGRAM, "-progname=mf",
+                       std::string("\\mode=") + resolution.mode + "; batchmode; input " + mfFile};
+  options.workDir = directory.string();
+  options.setEnv = {{"MFINPUTS", std::string(GRAPHBASE_DIR) + ":"}};
+  run.exitCode = RunChild(options).exitCode;
+  run.log = ReadWholeFile((directory / (jobName + ".log")).string());
   std::istringstream lines(run.log);
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("! ", 0) == 0) run.errors.push_back(line);
@@ -310,8 +271,10 @@ class MetafontTest : public testing::Test {
   void SetUp() override {
     if (!MetafontAvailable()) GTEST_SKIP() << "METAFONT (mf-nowin) is not installed";
     ASSERT_FALSE(scratch_.path().empty());
+    if (std::getenv("KEEP_METAFONT_TEST_FILES") != nullptr) scratch_.Keep();
   }
-  ScratchDirectory scratch_;
+  fs::path Scratch() const { return scratch_.path(); }
+  ScratchFolder scratch_;
 };
 
 class MetafontOutput : public MetafontTest, public testing::WithParamInterface<Resolution> {};
@@ -321,31 +284,31 @@ class MetafontOutput : public MetafontTest, public testing::WithParamInterface<R
 // error says so. At 300 dpi the same page prints.
 TEST_F(MetafontTest, PageTooLargeForTheResolutionIsNamedFirst) {
   const std::string text = WritePicture({{{-0.750, 25.750, -0.575, 19.175}, {{0.5, {{0, 0, 25, 18.6}}}}}});
-  WriteWholeFile(scratch_.path() / "pic.MF", text);
-  const MetafontRun large = RunMetafont(scratch_.path(), "pic.MF", kResolutions[0]);
+  WriteWholeFile(Scratch() / "pic.MF", text);
+  const MetafontRun large = RunMetafont(Scratch(), "pic.MF", kResolutions[0]);
   ASSERT_FALSE(large.errors.empty());
   EXPECT_EQ(large.errors.front(), "! Page 1 (character 65) is 4096 pixels or more at this resolution.");
 
   MfPicture picture;
   std::string error;
   ASSERT_TRUE(ParseMfPicture(text, picture, error)) << error;
-  const MetafontRun fits = RunMetafont(scratch_.path(), "pic.MF", kResolutions[1]);
+  const MetafontRun fits = RunMetafont(Scratch(), "pic.MF", kResolutions[1]);
   ExpectCleanRun(fits);
   ExpectPicturePrinted(picture, fits, kResolutions[1]);
 }
 
 TEST_P(MetafontOutput, HandWrittenPagesPrintTheirStrokes) {
   const std::string text = WritePicture(SamplePages());
-  WriteWholeFile(scratch_.path() / "pic.MF", text);
+  WriteWholeFile(Scratch() / "pic.MF", text);
   MfPicture picture;
   std::string error;
   ASSERT_TRUE(ParseMfPicture(text, picture, error)) << error;
   ASSERT_EQ(picture.pages.size(), 3u);
 
-  const MetafontRun run = RunMetafont(scratch_.path(), "pic.MF", GetParam());
+  const MetafontRun run = RunMetafont(Scratch(), "pic.MF", GetParam());
   ExpectCleanRun(run);
   ExpectPicturePrinted(picture, run, GetParam());
-  EXPECT_TRUE(fs::exists(scratch_.path() / "pic.tfm"));
+  EXPECT_TRUE(fs::exists(Scratch() / "pic.tfm"));
 }
 
 // The comparison itself must see a misplaced drawing: judged against strokes
@@ -353,11 +316,11 @@ TEST_P(MetafontOutput, HandWrittenPagesPrintTheirStrokes) {
 // stray ink; and a METAFONT error must reach the report.
 TEST_P(MetafontOutput, ComparisonSeesMisplacedInkAndErrors) {
   const std::string text = WritePicture(SamplePages());
-  WriteWholeFile(scratch_.path() / "pic.MF", text);
+  WriteWholeFile(Scratch() / "pic.MF", text);
   MfPicture picture;
   std::string error;
   ASSERT_TRUE(ParseMfPicture(text, picture, error)) << error;
-  const MetafontRun run = RunMetafont(scratch_.path(), "pic.MF", GetParam());
+  const MetafontRun run = RunMetafont(Scratch(), "pic.MF", GetParam());
   ExpectCleanRun(run);
   const double pixelsPerPoint = GetParam().dotsPerInch / kPointsPerInch;
   MfPage moved = picture.pages[1];
@@ -370,8 +333,8 @@ TEST_P(MetafontOutput, ComparisonSeesMisplacedInkAndErrors) {
 
   std::string broken = text;
   broken.replace(broken.find("line(("), 6, "lines((");
-  WriteWholeFile(scratch_.path() / "broken.MF", broken);
-  const MetafontRun brokenRun = RunMetafont(scratch_.path(), "broken.MF", GetParam());
+  WriteWholeFile(Scratch() / "broken.MF", broken);
+  const MetafontRun brokenRun = RunMetafont(Scratch(), "broken.MF", GetParam());
   EXPECT_NE(brokenRun.exitCode, 0);
   EXPECT_FALSE(brokenRun.errors.empty());
 }
@@ -394,16 +357,14 @@ const char* const kZenkettDialog =
     "0\n";
 
 TEST_P(MetafontOutput, ZenkettJobPrintsItsPlots) {
-  const fs::path& dir = scratch_.path();
+  const fs::path dir = Scratch();
   fs::copy_file(fs::path(MFPIC_FIXTURE_DIR) / "metafont_shapes.plt", dir / "shapes.plt");
   fs::copy_file(fs::path(TEST_DATA_DIR) / "gp-dashed.hpgl", dir / "gp-dashed.hpgl");
   fs::copy_file(fs::path(TEST_DATA_DIR) / "pu-pic-v1.hpgl", dir / "pu-pic-v1.hpgl");
-  WriteWholeFile(dir / "dialog.txt", kZenkettDialog);
-  const int zenkettExit = RunShell("cd " + ShellQuote(dir.string()) + " && " + ShellQuote(ZENKETT_PATH) +
-                                   " <dialog.txt >zenkett-console.txt 2>&1");
-  ASSERT_EQ(zenkettExit, 0) << ReadWholeFile(dir / "zenkett-console.txt");
+  const ChildResult zenkett = RunProgramIn(scratch_, ZENKETT_PATH, kZenkettDialog);
+  ASSERT_EQ(zenkett.exitCode, 0) << zenkett.output;
 
-  const std::string text = ReadWholeFile(dir / "pic.MF");
+  const std::string text = scratch_.Read("pic.MF");
   MfPicture picture;
   std::string error;
   ASSERT_TRUE(ParseMfPicture(text, picture, error)) << error;

@@ -2,7 +2,6 @@
 // review lines, and the ends of the program on bad or missing answers.
 #include <gtest/gtest.h>
 
-#include "zenkett_runner.h"
 #include "zenkett_script.h"
 
 namespace {
@@ -34,14 +33,14 @@ TEST_P(ZenkettCount, AsksForThatManyFiles) {
     for (int i = 0; i < c.files; ++i) answers += "n\n";
     answers += "n\nn\n0\n";  // no preview, no output, end
   }
-  const ZenkettResult run = RunZenkettIn(folder, answers);
-  ASSERT_EQ(run.exitCode, 0) << run.console;
-  EXPECT_EQ(Count(run.console, "FileSpec #"), c.files * 2) << run.console;  // asked and reviewed
+  const ChildResult run = RunZenkettIn(folder, answers);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Count(run.output, "FileSpec #"), c.files * 2) << run.output;  // asked and reviewed
   if (c.files > 0) {
-    EXPECT_NE(run.console.find("FileSpec #" + std::to_string(c.files) + "? (.PLT) "), std::string::npos);
-    EXPECT_NE(run.console.find("Do you want MFPIC output? (Y/N) "), std::string::npos);
+    EXPECT_NE(run.output.find("FileSpec #" + std::to_string(c.files) + "? (.PLT) "), std::string::npos);
+    EXPECT_NE(run.output.find("Do you want MFPIC output? (Y/N) "), std::string::npos);
   } else {
-    EXPECT_EQ(run.console.find("Do you want"), std::string::npos) << run.console;
+    EXPECT_EQ(run.output.find("Do you want"), std::string::npos) << run.output;
   }
   // The converter's dialog logs nothing, and no page was accepted.
   EXPECT_EQ(folder.Read("pic.LOG"), "");
@@ -66,9 +65,9 @@ TEST_P(ZenkettFileSpec, OpensTheCompletedSpec) {
   const SpecCase& c = GetParam();
   ScratchFolder folder;
   folder.Write(c.opened, kSmallPlot);
-  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({c.typed})));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
-  EXPECT_EQ(run.console.find("Error opening file"), std::string::npos) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(PlainJob({c.typed})));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Error opening file"), std::string::npos) << run.output;
   EXPECT_EQ(folder.Read("pic.LOG").substr(0, 27 + c.opened.size()),
             CrLfLines({"   1 files on one page.", c.opened}));
 }
@@ -83,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ZenkettDialog, MissingPlotFileEndsTheProgram) {
   ScratchFolder folder;
-  const ZenkettResult run = RunZenkettIn(folder, "pic\n1\nNOFILE\nNOFILE\n0\n");
+  const ChildResult run = RunZenkettIn(folder, "pic\n1\nNOFILE\nNOFILE\n0\n");
   EXPECT_EQ(run.exitCode, 0);
   const std::string ending = "FileSpec #1? (.PLT) Error opening file\n";
-  ASSERT_GE(run.console.size(), ending.size());
-  EXPECT_EQ(run.console.substr(run.console.size() - ending.size()), ending) << run.console;
-  EXPECT_EQ(run.console.find('\a'), std::string::npos);
+  ASSERT_GE(run.output.size(), ending.size());
+  EXPECT_EQ(run.output.substr(run.output.size() - ending.size()), ending) << run.output;
+  EXPECT_EQ(run.output.find('\a'), std::string::npos);
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader);
 }
 
@@ -99,12 +98,12 @@ TEST(ZenkettDialog, GraphicsThatCannotStartEndTheProgramWithExitCode1) {
   ScratchFolder folder;
   folder.Write("A.PLT", kSmallPlot);
   // A display that names no server.
-  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({"A"})), "/nonexistent/x11:5");
-  EXPECT_EQ(run.exitCode, 1) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(PlainJob({"A"})), "/nonexistent/x11:5");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
   const std::string prompt = "FileSpec #1? (.PLT) ";
-  const std::size_t at = run.console.find(prompt);
-  ASSERT_NE(at, std::string::npos) << run.console;
-  const std::string rest = run.console.substr(at + prompt.size());
+  const std::size_t at = run.output.find(prompt);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const std::string rest = run.output.substr(at + prompt.size());
   EXPECT_EQ(rest.rfind("Graph initialization error: ", 0), 0u) << rest;
   EXPECT_EQ(rest.find('\n'), rest.size() - 1) << rest;
 #endif
@@ -125,21 +124,21 @@ TEST_P(ZenkettYesNo, ChangeQuestionIsDecidedByTheFirstCharacter) {
   // On Yes the origin comes on two lines: the second number is read from
   // the next line.
   const std::string change = c.yes ? "100\n0\n0\n0\n" : "";
-  const ZenkettResult run = RunZenkettIn(folder, "pic\n1\nA\n" + std::string(c.answer) + "\n" + change + "n\nn\n0\n");
-  ASSERT_EQ(run.exitCode, 0) << run.console;
-  EXPECT_EQ(run.console.find("Percentage of full-size?  Angle of rotation in degrees? (CCW) "
+  const ChildResult run = RunZenkettIn(folder, "pic\n1\nA\n" + std::string(c.answer) + "\n" + change + "n\nn\n0\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Percentage of full-size?  Angle of rotation in degrees? (CCW) "
                              "Position of origin in cm? (X<sp>Y) \nDo you want a preview? (Y/N) ") !=
                 std::string::npos,
             c.yes)
-      << run.console;
+      << run.output;
 }
 
 TEST_P(ZenkettYesNo, OutputQuestionIsDecidedByTheFirstCharacter) {
   const YesNoCase& c = GetParam();
   ScratchFolder folder;
   folder.Write("A.PLT", kSmallPlot);
-  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({"A"}, c.answer)));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(PlainJob({"A"}, c.answer)));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Count(folder.Read("pic.MF"), "beginchar("), c.yes ? 1 : 0);
 }
 
@@ -153,18 +152,18 @@ TEST(ZenkettDialog, ChangedPlacementIsShownLoggedAndApplied) {
   folder.Write("A.PLT", "SP1;PU0,0;PD1000,2000;");
   // Change to 50 %, -90 degrees, origin (1.5, -2.25) cm; preview once (the
   // empty line ends it), then accept.
-  const ZenkettResult run = RunZenkettIn(
+  const ChildResult run = RunZenkettIn(
       folder, "pic\n1\nA\ny\n50\n-90\n1.5 -2.25\ny\n\nn\nn\ny\n" + Lines(kPlainWidths) + "0\n");
-  ASSERT_EQ(run.exitCode, 0) << run.console;
-  EXPECT_NE(run.console.find("\nFor FileSpec #1:\n"
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("\nFor FileSpec #1:\n"
                              "Scaling factor =   50.0%\n"
                              "Angle of rotation = -90.000 degrees\n"
                              "Position of origin = ( 1.50,-2.25) cm\n"
                              "Do you want to change any of these? (Y/N) "),
             std::string::npos)
-      << run.console;
+      << run.output;
   // The preview round reprocesses on the screen, silently.
-  EXPECT_EQ(Count(run.console, "Reprocessing file(s)..."), 1);
+  EXPECT_EQ(Count(run.output, "Reprocessing file(s)..."), 1);
   // Page points: (0, 0) goes to (600, -900), (1000, 2000) to (1600, -1400).
   // The extent's right bound starts at 0, so it stays there.
   const std::string character = Character(" -3.605,  0.105, 21.675, 24.325",
@@ -191,10 +190,10 @@ TEST_P(ZenkettFailure, EndsWithTheRunTimeError) {
   const FailureCase& c = GetParam();
   ScratchFolder folder;
   folder.Write("A.PLT", kSmallPlot);
-  const ZenkettResult run = RunZenkettIn(folder, c.answers);
-  EXPECT_EQ(run.exitCode, c.exitCode) << run.console;
-  EXPECT_NE(run.console.find("Runtime error " + std::to_string(c.exitCode)), std::string::npos) << run.console;
-  EXPECT_EQ(run.console.find("Output in"), std::string::npos);
+  const ChildResult run = RunZenkettIn(folder, c.answers);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+  EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.exitCode)), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Output in"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,6 @@
 // integer conversion.
 #include <gtest/gtest.h>
 
-#include "zenkett_runner.h"
 #include "zenkett_script.h"
 
 namespace {
@@ -40,13 +39,13 @@ TEST(ZenkettExtremes, HugePlacementsAndWidthsAreWrittenAsTheyCome) {
   const PenWidths huge(8, "1e308");
   const std::string jobs = PlacedJob("A", "1e308", "1e300", "1e300 -1e300", huge) +
                            PlacedJob("A", "100", "0", "1e307 1e307") + PlacedJob("A", "-1e308", "0", "0 0");
-  const ZenkettResult run = RunZenkettIn(folder, Script(jobs));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(jobs));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string mf = folder.Read("pic.MF");
   EXPECT_EQ(Count(mf, "beginchar("), 3);
   EXPECT_EQ(Count(mf, "line(("), 3);
   EXPECT_EQ(mf.substr(mf.size() - kMfTrailer.size()), kMfTrailer);
-  EXPECT_EQ(Count(run.console, "Plot (Width,Height) = ("), 3);
+  EXPECT_EQ(Count(run.output, "Plot (Width,Height) = ("), 3);
   // The width is written in full, digits only.
   EXPECT_NE(mf.find("\r\ninterim penwd:=100000000000000001097906362944045541740492309677311846336810682903157585404911"),
             std::string::npos);
@@ -60,9 +59,9 @@ TEST(ZenkettExtremes, AnglePastTheLargestRealDrawsNothingMeasurable) {
   ScratchFolder folder;
   folder.Write("A.PLT", "SP1;PU0,0;PD1000,2000;");
   folder.Write("EMPTY.PLT", "SP1;");
-  const ZenkettResult run = RunZenkettIn(
+  const ChildResult run = RunZenkettIn(
       folder, Script(PlacedJob("A", "100", "1.7e308", "0 0") + PlacedJob("EMPTY", "100", "0", "0 0")));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   std::vector<std::string> bounds;
   for (const std::string& line : MfLines(folder.Read("pic.MF")))
     if (line.rfind("xscale:=", 0) == 0) bounds.push_back(line);
@@ -76,8 +75,8 @@ TEST(ZenkettExtremes, PlotAtTheCoordinateLimitsEnlargedAThousandTimes) {
   // A window over the whole 16-bit range, a diagonal across it and a circle
   // reaching beyond it, placed at 1000 times full size and previewed.
   folder.Write("A.PLT", "IW-32768,-32768,32767,32767;SP1;PA-32768,-32768;PD32767,32767;PU0,0;CI32767,45;");
-  const ZenkettResult run = RunZenkettIn(folder, Script(PlacedJob("A", "100000", "33", "-5000 5000")));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(PlacedJob("A", "100000", "33", "-5000 5000")));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string mf = folder.Read("pic.MF");
   // The diagonal and the circle's eight chords of 45 degrees, all inside.
   EXPECT_EQ(Count(mf, "line(("), 9);

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "zenkett_runner.h"
 #include "zenkett_script.h"
 
 namespace {
@@ -64,17 +63,17 @@ const std::string kJobQuestion =
 TEST(ZenkettPage, ExamplePageGivesTheListedCharacterLogAndConsole) {
   ScratchFolder folder;
   folder.Write("A.PLT", kExamplePlot);
-  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({"A"}, "y", kExampleWidths)));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(PlainJob({"A"}, "y", kExampleWidths)));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + kExampleCharacter + kMfTrailer);
   EXPECT_EQ(folder.Read("pic.LOG"), ExampleLog());
 
   std::string expected =
       "Zenkett -- Version 2.0b\n"
       "Program for converting HP-GL files into MF files for\n";
-  ASSERT_EQ(run.console.compare(0, expected.size(), expected), 0) << run.console;
-  const std::size_t afterBanner = run.console.find("\n\nOutput filespec? [.MF] ");
-  ASSERT_NE(afterBanner, std::string::npos) << run.console;
+  ASSERT_EQ(run.output.compare(0, expected.size(), expected), 0) << run.output;
+  const std::size_t afterBanner = run.output.find("\n\nOutput filespec? [.MF] ");
+  ASSERT_NE(afterBanner, std::string::npos) << run.output;
   expected = "\n\nOutput filespec? [.MF] " + kJobQuestion +
              "FileSpec #1? (.PLT) "
              "\nFor FileSpec #1:\n"
@@ -91,21 +90,21 @@ TEST(ZenkettPage, ExamplePageGivesTheListedCharacterLogAndConsole) {
               kJobQuestion +
               "Output in pic.MF\n"
               "Log in pic.LOG\n";
-  EXPECT_EQ(run.console.substr(afterBanner, expected.size()), expected);
-  EXPECT_TRUE(IsShortElapsedTime(run.console.substr(afterBanner + expected.size()))) << run.console;
+  EXPECT_EQ(run.output.substr(afterBanner, expected.size()), expected);
+  EXPECT_TRUE(IsShortElapsedTime(run.output.substr(afterBanner + expected.size()))) << run.output;
 }
 
 TEST(ZenkettPage, FirstJobEmptyWritesOnlyTheEnvironment) {
   ScratchFolder folder;
-  const ZenkettResult run = RunZenkettIn(folder, Script(""));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(""));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + kMfTrailer);
   ASSERT_TRUE(folder.Exists("pic.LOG"));
   EXPECT_EQ(folder.Read("pic.LOG"), "");
   const std::string ending = "(Up to 4) -- (Enter <0> to stop): Output in pic.MF\nLog in pic.LOG\n";
-  const std::size_t at = run.console.find(ending);
-  ASSERT_NE(at, std::string::npos) << run.console;
-  EXPECT_TRUE(IsShortElapsedTime(run.console.substr(at + ending.size()))) << run.console;
+  const std::size_t at = run.output.find(ending);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  EXPECT_TRUE(IsShortElapsedTime(run.output.substr(at + ending.size()))) << run.output;
 }
 
 TEST(ZenkettPage, LogThatCannotBeWrittenEndsTheRunBeforeAnyFileIsNamed) {
@@ -115,11 +114,11 @@ TEST(ZenkettPage, LogThatCannotBeWrittenEndsTheRunBeforeAnyFileIsNamed) {
   // The log lines wait in the file's buffer and fail when the log is
   // closed; both files are closed before the console names them.
   std::filesystem::create_symlink("/dev/full", folder.path() + "/pic.LOG");
-  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({"A"}, "y", kExampleWidths)));
-  EXPECT_EQ(run.exitCode, ENOSPC) << run.console;
-  EXPECT_NE(run.console.find("Runtime error " + std::to_string(ENOSPC)), std::string::npos) << run.console;
-  EXPECT_EQ(run.console.find("Output in"), std::string::npos) << run.console;
-  EXPECT_EQ(run.console.find("Log in"), std::string::npos) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(PlainJob({"A"}, "y", kExampleWidths)));
+  EXPECT_EQ(run.exitCode, ENOSPC) << run.output;
+  EXPECT_NE(run.output.find("Runtime error " + std::to_string(ENOSPC)), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Output in"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Log in"), std::string::npos) << run.output;
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + kExampleCharacter + kMfTrailer);
 }
 
@@ -128,33 +127,33 @@ TEST(ZenkettPage, OnlyTheLastPassOfTheReviewMeasuresThePage) {
   folder.Write("A.PLT", kExamplePlot);
   // Round 1 previews the page at twice its size, round 2 goes back to full
   // size without a preview: the bounds are those of full size alone.
-  const ZenkettResult run = RunZenkettIn(
+  const ChildResult run = RunZenkettIn(
       folder, "pic\n1\nA\ny\n200\n0\n0 0\ny\n\ny\n100\n0\n0 0\nn\ny\n" + Lines(kExampleWidths) + "0\n");
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + kExampleCharacter + kMfTrailer);
-  EXPECT_NE(run.console.find("Plot (Width,Height) = ( 5.30, 2.65) cm.\n"), std::string::npos) << run.console;
+  EXPECT_NE(run.output.find("Plot (Width,Height) = ( 5.30, 2.65) cm.\n"), std::string::npos) << run.output;
 }
 
 TEST(ZenkettPage, RefusedPageLeavesNoTrace) {
   ScratchFolder folder;
   folder.Write("A.PLT", kExamplePlot);
   folder.Write("B.PLT", "SP2;PU0,0;PD4000,4000;");
-  const ZenkettResult run =
+  const ChildResult run =
       RunZenkettIn(folder, Script(PlainJob({"B"}, "n") + PlainJob({"A"}, "y", kExampleWidths)));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + kExampleCharacter + kMfTrailer);
   EXPECT_EQ(folder.Read("pic.LOG"), ExampleLog());
   // The refused page was measured like the other, but asked no widths.
-  EXPECT_EQ(Count(run.console, "Reprocessing file(s)...1...end.\n"), 2);
-  EXPECT_EQ(Count(run.console, "Line thickness (pts) for pen #1? "), 1);
-  EXPECT_EQ(Count(run.console, "Reading HP-GL file #1..."), 1);
+  EXPECT_EQ(Count(run.output, "Reprocessing file(s)...1...end.\n"), 2);
+  EXPECT_EQ(Count(run.output, "Line thickness (pts) for pen #1? "), 1);
+  EXPECT_EQ(Count(run.output, "Reading HP-GL file #1..."), 1);
 }
 
 TEST(ZenkettPage, FirstFileWithoutPenWritesNoStrokes) {
   ScratchFolder folder;
   folder.Write("A.PLT", "PU0,0;PD400,0;PD400,400;");
-  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({"A"})));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(PlainJob({"A"})));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string mf = folder.Read("pic.MF");
   EXPECT_EQ(Count(mf, "beginchar("), 1);
   EXPECT_EQ(Count(mf, "line(("), 0);
@@ -166,9 +165,9 @@ TEST(ZenkettPage, TwoAcceptedPagesAreTwoCharactersAndOneLog) {
   folder.Write("A.PLT", kExamplePlot);
   folder.Write("B.PLT", "SP1;PU0,0;PD400,0;");
   const PenWidths wider = {"2", "0", "0", "0", "0", "0", "0", "0"};
-  const ZenkettResult run =
+  const ChildResult run =
       RunZenkettIn(folder, Script(PlainJob({"A"}, "y", kExampleWidths) + PlainJob({"B"}, "Y", wider)));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   // B: (0, 0) to (400, 0) is (0, 25.75) to (0, 24.75); no width, 3 % of 1 cm.
   const std::string second = Character("  0.000,  0.000, 24.720, 25.780",
                                        {"interim penwd:= 2.000pt;", kPickUp, "line(( 0.000,25.750),( 0.000,24.750));"});
@@ -195,12 +194,12 @@ class ZenkettNames : public testing::TestWithParam<NameCase> {};
 TEST_P(ZenkettNames, OutputAndLogAreNamedFromTheTypedName) {
   const NameCase& c = GetParam();
   ScratchFolder folder;
-  const ZenkettResult run = RunZenkettIn(folder, Script("", c.typed));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script("", c.typed));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(folder.Read(c.mfName), kMfHeader + kMfTrailer);
   EXPECT_TRUE(folder.Exists(c.logName));
-  EXPECT_NE(run.console.find(std::string("Output in ") + c.mfName + "\nLog in " + c.logName + "\n"), std::string::npos)
-      << run.console;
+  EXPECT_NE(run.output.find(std::string("Output in ") + c.mfName + "\nLog in " + c.logName + "\n"), std::string::npos)
+      << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ZenkettNames,
@@ -223,8 +222,8 @@ TEST_P(ZenkettStrokes, PageHasExactlyTheseStrokes) {
   ScratchFolder folder;
   folder.Write("A.PLT", c.plot);
   const PenWidths widths = {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8"};
-  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({"A"}, "y", widths)));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(PlainJob({"A"}, "y", widths)));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + Character(c.bounds, c.strokes) + kMfTrailer);
 }
 

@@ -1,10 +1,18 @@
-// Scripted answers for whole zenkett runs, and the fixed texts of its
+// Whole zenkett runs with scripted answers, and the fixed texts of its
 // METAFONT file.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "zenkett_runner.h"
+#include "child_runner.h"
+#include "scratch_folder.h"
+
+// The real zenkett in the folder with the answers typed; no display unless
+// one is named.
+inline ChildResult RunZenkettIn(const ScratchFolder& folder, const std::string& answers,
+                                const std::string& display = {}) {
+  return RunProgramIn(folder, ZENKETT_PATH, answers, {}, display);
+}
 
 // Pen widths 1 to 8 as typed.
 using PenWidths = std::vector<std::string>;

@@ -4,7 +4,6 @@
 // in both, because no reset changes it.
 #include <gtest/gtest.h>
 
-#include "zenkett_runner.h"
 #include "zenkett_script.h"
 
 namespace {
@@ -15,8 +14,8 @@ TEST(ZenkettState, SecondFileDrawsOnFromThePenOfTheFirstButIsMeasuredAfresh) {
   ScratchFolder folder;
   folder.Write("A.PLT", "SP1;PU500,400;PD900,400;PU1200,800;");
   folder.Write("B.PLT", "PD1600,800;");
-  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({"A", "B"}, "y", kTenths)));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(PlainJob({"A", "B"}, "y", kTenths)));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   // Output: B draws from (1200, 800), where A left the pen.
   // Measure: B draws from the reset pen at (5150, 3825), which is
   // (9.5625, 12.875) in the turned frame, with pen 1 still selected; the
@@ -26,11 +25,11 @@ TEST(ZenkettState, SecondFileDrawsOnFromThePenOfTheFirstButIsMeasuredAfresh) {
       {"interim penwd:= 0.100pt;", kPickUp, "line(( 1.000,24.500),( 1.000,23.500));",
        "line(( 2.000,22.750),( 2.000,21.750));"});
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + character + kMfTrailer);
-  EXPECT_NE(run.console.find("Reprocessing file(s)...1...2...end.\n"), std::string::npos) << run.console;
-  EXPECT_NE(run.console.find("Reading HP-GL file #1...\nReading HP-GL file #2...\n"
+  EXPECT_NE(run.output.find("Reprocessing file(s)...1...2...end.\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Reading HP-GL file #1...\nReading HP-GL file #2...\n"
                              "Plot (Width,Height) = ( 9.08,12.32) cm.\n"),
             std::string::npos)
-      << run.console;
+      << run.output;
   const std::string log = folder.Read("pic.LOG");
   EXPECT_EQ(log.substr(0, 200).find(CrLfLines({"   2 files on one page.", "A.PLT", "Scaling factor =  1.000",
                                                 "Angle of rotation =  0.000 degrees",
@@ -56,8 +55,8 @@ TEST_P(ZenkettInherit, OutputPassInheritsReprocessingPassStartsAfresh) {
   ScratchFolder folder;
   folder.Write("A.PLT", c.first);
   folder.Write("B.PLT", c.second);
-  const ZenkettResult run = RunZenkettIn(folder, Script(PlainJob({"A", "B"}, "y", kTenths)));
-  ASSERT_EQ(run.exitCode, 0) << run.console;
+  const ChildResult run = RunZenkettIn(folder, Script(PlainJob({"A", "B"}, "y", kTenths)));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   std::vector<std::string> strokes = {"interim penwd:= 0.100pt;", kPickUp};
   strokes.insert(strokes.end(), c.strokes.begin(), c.strokes.end());
   EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + Character(c.bounds, strokes) + kMfTrailer);

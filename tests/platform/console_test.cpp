@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "child_process.h"
+#include "child_runner.h"
 #include "format.h"
 
 namespace {

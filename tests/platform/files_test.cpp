@@ -10,14 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "child_process.h"
+#include "child_runner.h"
+#include "scratch_folder.h"
 
 namespace {
 
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = MakeScratchDirectory();
+    folder = scratch_.path();
     ASSERT_FALSE(folder.empty());
   }
   std::string Path(const char* name) const { return folder + "/" + name; }
@@ -30,6 +31,7 @@ class FilesTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  ScratchFolder scratch_;
   std::string folder;
 };
 

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "child_process.h"
+#include "scratch_folder.h"
 #include "graphics.h"
 
 namespace {
@@ -120,9 +120,9 @@ std::string CommandOutput(const std::string& command) {
 
 TEST(ScreenPng, APictureOfTheScreenReadsBackInAnotherProgram) {
   if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
-  const std::string folder = MakeScratchDirectory();
-  ASSERT_FALSE(folder.empty());
-  const std::string path = folder + "/screen.png";
+  const ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.PathOf("screen.png");
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
   GraphicsInit(AdapterDetect, 0, "");

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "child_process.h"
+#include "child_runner.h"
 #include "console.h"
 #include "files.h"
 
@@ -21,9 +21,9 @@ std::string FileText(const std::string& path) {
 }
 
 TEST(RunTimeError, FlushesOpenFilesWritesOneLineAndExitsWithTheCode) {
-  const std::string folder = MakeScratchDirectory();
-  ASSERT_FALSE(folder.empty());
-  const std::string path = folder + "/log.txt";
+  const ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.PathOf("log.txt");
   const ChildResult child = RunInChild("", [&path] {
     static TextFile log;
     CreateTextFile(log, path);
