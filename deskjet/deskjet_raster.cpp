@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "pen_table.h"
+
 namespace {
 
-StampMasks MaskTable[256][MaxColourCode + 1];
+StampMasks MaskTable[256][ColourCount + 1];
 
 inline std::uint32_t LowBits(int n) { return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1; }
 
@@ -42,9 +44,12 @@ StampMasks MasksForPen(int width, const std::uint8_t coverage[3]) {
   return masks;
 }
 
-void PrepareStampMasks(const std::uint8_t coverage[MaxColourCode + 1][3]) {
-  for (int w = 0; w < 256; ++w)
-    for (int c = 0; c <= MaxColourCode; ++c) MaskTable[w][c] = MasksForPen(w, coverage[c]);
+void PrepareStampMasks() {
+  // Code 0 (no colour) stands for K, as the colour table reads it.
+  for (int c = 0; c <= ColourCount; ++c) {
+    const std::uint8_t* coverage = LookupColour(c).planeCoverage;
+    for (int w = 0; w < 256; ++w) MaskTable[w][c] = MasksForPen(w, coverage);
+  }
 }
 
 void PenStamp(const BandBitmap& band, std::int32_t row, std::int32_t column, const StampMasks& masks) {
@@ -76,7 +81,7 @@ void PenStamp(const BandBitmap& band, std::int32_t row, std::int32_t column, con
 
 void DrawDeskJetVector(const PlotVector& v, const BandBitmap& band) {
   const int w = v.thickness;
-  const StampMasks& masks = MaskTable[w][v.colour <= MaxColourCode ? v.colour : 0];
+  const StampMasks& masks = MaskTable[w][v.colour <= ColourCount ? v.colour : 0];
   std::int32_t x = v.x1, y = v.y1;
   std::int32_t dx = std::abs(std::int32_t(v.x2) - v.x1), dy = std::abs(std::int32_t(v.y2) - v.y1);
   const std::int32_t sx = v.x2 > v.x1 ? 1 : (v.x2 < v.x1 ? -1 : 0);

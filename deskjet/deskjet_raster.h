@@ -18,11 +18,10 @@ struct StampMasks {
 };
 StampMasks MasksForPen(int width, const std::uint8_t coverage[3]);
 
-// The masks of every thickness (0..255) and colour code (0..20), made once
-// from the colours' plane coverages (quarters of the pen width) before the
+// The masks of every thickness (0..255) and colour code, made once from
+// the colour table's plane coverages (quarters of the pen width) before the
 // band loop, so that a vector only looks its masks up.
-constexpr int MaxColourCode = 20;
-void PrepareStampMasks(const std::uint8_t coverage[MaxColourCode + 1][3]);
+void PrepareStampMasks();
 
 // Sets the width x width square whose top-left dot is (row, column),
 // restricted to the band, to rows not above the page and to columns

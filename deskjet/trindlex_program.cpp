@@ -101,15 +101,6 @@ bool AllocateDeskJetBand() {
   return true;
 }
 
-void PrepareColours() {
-  std::uint8_t coverage[MaxColourCode + 1][3] = {};
-  for (int code = 0; code <= MaxColourCode; ++code) {
-    const ColourEntry& colour = LookupColour(code);
-    for (int p = 0; p < 3; ++p) coverage[code][p] = colour.planeCoverage[p];
-  }
-  PrepareStampMasks(coverage);
-}
-
 void PrintPage(const std::string& name, bool relative) {
   const std::string size = PlotSizeLine(DeskJetJob.extent);
   ConsoleWriteLine(size);
@@ -120,7 +111,7 @@ void PrintPage(const std::string& name, bool relative) {
     ConsoleWriteLine("Not enough memory");
     std::exit(0);
   }
-  PrepareColours();
+  PrepareStampMasks();
   PclStart(name, PlacementOfJob(relative));
   RasterizeBands(Band, DrawDeskJetVector, [](int rows) { SendBandRows(Band, rows); });
   PclEnd(relative);
