@@ -13,7 +13,6 @@ set terminal hpgl 8
 set output "$output"
 set isosamples $samples, $samples
 set samples $samples, $samples
-set hidden3d offset 0
 set title "sin(x) cos(y) exp(-(x*x + y*y) / 20)"
 splot [-6:6] [-6:6] sin(x) * cos(y) * exp(-(x*x + y*y) / 20) notitle
 GNUPLOT
