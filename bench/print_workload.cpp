@@ -1,0 +1,186 @@
+#include "print_workload.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "hpgl.h"
+#include "job_dialog.h"
+
+PrintPlot BenchPlot;
+
+namespace {
+
+// More draws than a dense gnuplot surface of 500 isolines has.
+constexpr std::uint64_t TargetPenDownPoints = 1'250'000;
+constexpr std::size_t FlushBytes = 1u << 20;
+
+// The 64-bit LCG of Knuth's MMIX: fixed, fast, good enough for coordinates.
+struct Lcg {
+  std::uint64_t state;
+  std::uint32_t Next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(state >> 33);
+  }
+  int Below(int limit) { return static_cast<int>(Next() % static_cast<std::uint32_t>(limit)); }
+};
+
+// Written in pieces, so that the generator leaves no peak in the resident
+// set that would hide the store's.
+struct PlotWriter {
+  int fd = -1;
+  std::string text;
+  std::size_t written = 0;
+  bool failed = false;
+
+  void Flush() {
+    std::size_t done = 0;
+    while (done < text.size() && !failed) {
+      const ssize_t n = write(fd, text.data() + done, text.size() - done);
+      if (n <= 0) {
+        failed = true;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    written += done;
+    text.clear();
+  }
+  void Int(int value) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, result.ptr);
+  }
+  void Point(const char* prefix, int x, int y) {
+    text += prefix;
+    Int(x);
+    text += ',';
+    Int(y);
+    text += ";\n";
+    if (text.size() >= FlushBytes) Flush();
+  }
+};
+
+int Clamp(int value, int limit, Lcg& random) {
+  if (value < 0) return random.Below(40);
+  if (value > limit) return limit - random.Below(40);
+  return value;
+}
+
+// Polylines as gnuplot writes them ("PU;PA x,y;" then "PD;PA x,y;" per
+// point): random walks in short steps from anywhere on the page, pens 1..4
+// in turn, a quarter of them in a dashed line type.
+std::uint64_t WritePlotText(PlotWriter& out) {
+  Lcg random{20240611u};
+  std::uint64_t points = 0;
+  int pen = 1;
+  out.text += "IN;\n";
+  while (points < TargetPenDownPoints) {
+    out.text += "SP";
+    out.Int(pen);
+    out.text += ";\n";
+    pen = pen % 4 + 1;
+    if (random.Below(4) == 0) {
+      out.text += "LT";
+      out.Int(1 + random.Below(6));
+      out.text += ',';
+      out.Int(1 + random.Below(4));
+      out.text += ";\n";
+    } else {
+      out.text += "LT;\n";
+    }
+    int x = random.Below(PageLengthX + 1);
+    int y = random.Below(PageWidthY + 1);
+    out.Point("PU;PA", x, y);
+    const int count = 200 + random.Below(300);
+    for (int i = 0; i < count; ++i) {
+      x = Clamp(x + random.Below(101) - 50, PageLengthX, random);
+      y = Clamp(y + random.Below(101) - 50, PageWidthY, random);
+      out.Point("PD;PA", x, y);
+    }
+    points += static_cast<std::uint64_t>(count);
+  }
+  out.text += "PU;SP0;\n";
+  out.Flush();
+  return points;
+}
+
+}  // namespace
+
+bool PrepareBenchPlot() {
+  BenchPlot.path = "/tmp/bench-print-plot-XXXXXX";
+  PlotWriter out;
+  out.fd = mkstemp(BenchPlot.path.data());
+  if (out.fd < 0) {
+    std::perror("mkstemp");
+    return false;
+  }
+  out.text.reserve(FlushBytes + 64);
+  BenchPlot.penDownPoints = WritePlotText(out);
+  close(out.fd);
+  if (out.failed) {
+    std::perror("writing the plot");
+    unlink(BenchPlot.path.c_str());
+    return false;
+  }
+  BenchPlot.bytes = out.written;
+
+  Job.count = 1;
+  JobFile& entry = Job.files[0];
+  entry.scale = 1.0;
+  entry.rotation = 0;
+  entry.originX = 0;
+  entry.originY = 0;
+  entry.name = BenchPlot.path;
+  if (!OpenByteFile(entry.file, BenchPlot.path)) {
+    std::fprintf(stderr, "cannot open %s\n", BenchPlot.path.c_str());
+    unlink(BenchPlot.path.c_str());
+    return false;
+  }
+  return true;
+}
+
+void RemoveBenchPlot() {
+  CloseJobFiles();
+  Job.count = 0;
+  unlink(BenchPlot.path.c_str());
+}
+
+void SelectBenchPlot() {
+  SetPageTransform(1);
+  SetInputFile(&Job.files[0].file);
+}
+
+QuietConsole::QuietConsole() {
+  std::fflush(stdout);
+  saved = dup(STDOUT_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
+  if (null >= 0) close(null);
+}
+
+QuietConsole::~QuietConsole() {
+  std::fflush(stdout);
+  if (saved >= 0) {
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+  }
+}
+
+std::size_t PeakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::size_t>(usage.ru_maxrss) * 1024u;  // kilobytes on Linux
+}
+
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}

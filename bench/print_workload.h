@@ -1,0 +1,40 @@
+// The workload of the printing benchmarks: one generated gnuplot-like plot
+// of more than a million drawn segments over the whole page, opened as the
+// single file of a job at 100 %, unrotated, at the page origin; and the
+// measuring aids they share (a silenced console, resident set sizes).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct PrintPlot {
+  std::string path;
+  std::size_t bytes = 0;
+  std::uint64_t penDownPoints = 0;  // "PD;PA" points written: the draws before dashing
+};
+
+extern PrintPlot BenchPlot;
+
+// Writes the plot to /tmp once (the same bytes on every run) and opens it
+// as file #1 of the job; false with a message on standard error when the
+// file cannot be written or opened.
+bool PrepareBenchPlot();
+// Closes the job file and removes the plot.
+void RemoveBenchPlot();
+// PageTransform and the reader for the job's file, before InterpretFile.
+void SelectBenchPlot();
+
+// While one lives, standard output (the programs' console lines) goes to
+// /dev/null; the benchmark's own report is written between benchmarks.
+struct QuietConsole {
+  QuietConsole();
+  ~QuietConsole();
+  QuietConsole(const QuietConsole&) = delete;
+  QuietConsole& operator=(const QuietConsole&) = delete;
+  int saved = -1;
+};
+
+// The process's peak resident set size so far, and its resident set now.
+std::size_t PeakResidentBytes();
+std::size_t ResidentBytes();
+constexpr double Mebibyte = 1024.0 * 1024.0;
