@@ -9,6 +9,11 @@ namespace {
 
 StampMasks MaskTable[256][ColourCount + 1];
 
+// For pens up to 16 dots, each row of the square's pattern made ahead (the
+// plane masks already turned for that row), so that a stamp only ORs.
+constexpr int PatternWidth = 16;
+std::uint16_t PatternRows[PatternWidth + 1][ColourCount + 1][3][PatternWidth];
+
 inline std::uint32_t LowBits(int n) { return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1; }
 
 // ORs the w-bit mask into the row, bit w-1 at the column; dots left of
@@ -49,8 +54,43 @@ void PrepareStampMasks() {
   for (int c = 0; c <= ColourCount; ++c) {
     const std::uint8_t* coverage = LookupColour(c).planeCoverage;
     for (int w = 0; w < 256; ++w) MaskTable[w][c] = MasksForPen(w, coverage);
+    for (int w = 1; w <= PatternWidth; ++w) {
+      for (int p = 0; p < 3; ++p) {
+        std::uint32_t mask = MaskTable[w][c].plane[p];
+        for (int i = 0; i < w; ++i) {
+          PatternRows[w][c][p][i] = static_cast<std::uint16_t>(mask);
+          mask = ((mask << 1) | (mask >> (w - 1))) & LowBits(w);
+        }
+      }
+    }
   }
 }
+
+namespace {
+
+// PenStamp for a pen of at most 16 dots whose square lies within the row's
+// columns: every row is ORed in place from its pattern.
+void StampWithinRow(const BandBitmap& band, std::int32_t row, std::int32_t column, int w,
+                    const std::uint16_t (*pattern)[PatternWidth]) {
+  const int first = column >> 3, shift = column & 7;
+  const int bytes = (shift + w + 7) >> 3;  // 1 to 3
+  for (int i = 0; i < w; ++i, ++row) {
+    if (row < 0 || row < band.firstRow || row > band.lastRow) continue;
+    const int bandRow = static_cast<int>(row - band.firstRow);
+    for (int p = 0; p < 3; ++p) {
+      const std::uint32_t mask = pattern[p][i];
+      if (mask == 0) continue;
+      // Bit w-1 of the mask to bit 31 - shift of a window over three bytes.
+      const std::uint32_t window = (mask << (32 - w)) >> shift;
+      unsigned char* bytesOut = BandRow(band, p, bandRow) + first;
+      bytesOut[0] |= static_cast<unsigned char>(window >> 24);
+      if (bytes > 1) bytesOut[1] |= static_cast<unsigned char>(window >> 16);
+      if (bytes > 2) bytesOut[2] |= static_cast<unsigned char>(window >> 8);
+    }
+  }
+}
+
+}  // namespace
 
 void PenStamp(const BandBitmap& band, std::int32_t row, std::int32_t column, const StampMasks& masks) {
   const int w = masks.width;
@@ -81,7 +121,15 @@ void PenStamp(const BandBitmap& band, std::int32_t row, std::int32_t column, con
 
 void DrawDeskJetVector(const PlotVector& v, const BandBitmap& band) {
   const int w = v.thickness;
-  const StampMasks& masks = MaskTable[w][v.colour <= ColourCount ? v.colour : 0];
+  const int colour = v.colour <= ColourCount ? v.colour : 0;
+  const StampMasks& masks = MaskTable[w][colour];
+  // Most stamps lie within the row: they take the made-ahead pattern.
+  auto stamp = [&](std::int32_t row, std::int32_t column) {
+    if (w <= PatternWidth && column >= 0 && column + w <= RowDots)
+      StampWithinRow(band, row, column, w, PatternRows[w][colour]);
+    else
+      PenStamp(band, row, column, masks);
+  };
   std::int32_t x = v.x1, y = v.y1;
   std::int32_t dx = std::abs(std::int32_t(v.x2) - v.x1), dy = std::abs(std::int32_t(v.y2) - v.y1);
   const std::int32_t sx = v.x2 > v.x1 ? 1 : (v.x2 < v.x1 ? -1 : 0);
@@ -93,7 +141,7 @@ void DrawDeskJetVector(const PlotVector& v, const BandBitmap& band) {
   for (std::int32_t i = 1; i <= dx; ++i) {
     if (x > band.lastRow) break;  // the walk has left the band downwards
     if (std::abs(x - lastX) >= w || std::abs(y - lastY) >= w) {
-      PenStamp(band, x, y, masks);
+      stamp(x, y);
       lastX = x;
       lastY = y;
     }
@@ -110,5 +158,5 @@ void DrawDeskJetVector(const PlotVector& v, const BandBitmap& band) {
       x += sx;
     err += 2 * dy;
   }
-  if (std::abs(x - lastX) >= w || std::abs(y - lastY) >= w) PenStamp(band, x, y, masks);
+  if (std::abs(x - lastX) >= w || std::abs(y - lastY) >= w) stamp(x, y);
 }

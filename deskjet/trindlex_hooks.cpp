@@ -20,6 +20,12 @@ InterpreterVariant Variant = {
 
 void LineSink(double x, double y, int kind) {
   SinkPage page;
+  if (DialogActive) {
+    // The dialog's preview draws; the counting pass only counts pens, and
+    // what it would count and measure is reset before the output pass.
+    if (PreviewRequested && MapToPage(x, y, page)) PreviewSink(page, kind);
+    return;
+  }
   if (!MapToPage(x, y, page)) return;
   const bool drawn = kind == SinkPoint || kind == SinkDraw;
   PageSegment segment{};
@@ -27,10 +33,6 @@ void LineSink(double x, double y, int kind) {
     ++Vectors.count;
     segment = RoundSegment(page, kind);
     WidenExtent(DeskJetJob.extent, segment);
-  }
-  if (DialogActive) {
-    PreviewSink(page, kind);
-    return;
   }
   if (HpglOutput.on) WriteHpglSegment(kind, RoundToPageUnit(page.toX), RoundToPageUnit(page.toY));
   if (DeskJetJob.pclOutput && drawn) StoreVector(segment, Plotter.penNumber);

@@ -1,6 +1,5 @@
 #include "vector_store.h"
 
-#include "../platform/console.h"
 #include "../platform/memory.h"
 
 VectorList Vectors;
@@ -29,59 +28,34 @@ void ReleaseVectors() {
   Vectors.records = 0;
 }
 
-std::uint32_t SplitVectors(std::uint32_t& head) {
-  if (head == NoVector) return NoVector;
-  // The slow cursor stops on the last record of the first half, which
-  // keeps ceil(n / 2) records.
-  std::uint32_t slow = head;
-  std::uint32_t fast = VectorAt(head).next;
-  if (fast != NoVector) fast = VectorAt(fast).next;
-  while (fast != NoVector) {
-    fast = VectorAt(fast).next;
-    slow = VectorAt(slow).next;
-    if (fast != NoVector) fast = VectorAt(fast).next;
+void SortVectors() {
+  // A stable distribution by first row: the records are taken in list
+  // order and appended to the chain of their row, and the chains are joined
+  // from the topmost row down. The order is that of a stable merge sort by
+  // x1 (rows compared as signed numbers), in one pass over the records
+  // instead of log2(n) passes of scattered links.
+  constexpr std::size_t Rows = 65536;
+  std::vector<std::uint32_t> first(Rows, NoVector), last(Rows, NoVector);
+  for (std::uint32_t at = Vectors.head; at != NoVector;) {
+    PlotVector& v = VectorAt(at);
+    const std::uint32_t next = v.next;
+    const std::size_t row = static_cast<std::size_t>(std::int32_t(v.x1) + 32768);
+    v.next = NoVector;
+    if (last[row] == NoVector)
+      first[row] = at;
+    else
+      VectorAt(last[row]).next = at;
+    last[row] = at;
+    at = next;
   }
-  const std::uint32_t second = VectorAt(slow).next;
-  VectorAt(slow).next = NoVector;
-  return second;
+  std::uint32_t head = NoVector, tail = NoVector;
+  for (std::size_t row = 0; row < Rows; ++row) {
+    if (first[row] == NoVector) continue;
+    if (tail == NoVector)
+      head = first[row];
+    else
+      VectorAt(tail).next = first[row];
+    tail = last[row];
+  }
+  Vectors.head = head;
 }
-
-std::uint32_t MergeVectors(std::uint32_t first, std::uint32_t second) {
-  if (first == NoVector || second == NoVector) {
-    ConsoleWriteLine("Merge called with empty list(s).");
-    return first == NoVector ? second : first;
-  }
-  // On equal rows the first part's record goes first: the sort is stable.
-  std::uint32_t head;
-  if (VectorAt(first).x1 <= VectorAt(second).x1) {
-    head = first;
-    first = VectorAt(first).next;
-  } else {
-    head = second;
-    second = VectorAt(second).next;
-  }
-  std::uint32_t tail = head;
-  while (first != NoVector && second != NoVector) {
-    PlotVector& a = VectorAt(first);
-    PlotVector& b = VectorAt(second);
-    if (a.x1 <= b.x1) {
-      VectorAt(tail).next = first;
-      tail = first;
-      first = a.next;
-    } else {
-      VectorAt(tail).next = second;
-      tail = second;
-      second = b.next;
-    }
-  }
-  VectorAt(tail).next = first != NoVector ? first : second;
-  return head;
-}
-
-std::uint32_t SortVectorList(std::uint32_t head) {
-  if (head == NoVector || VectorAt(head).next == NoVector) return head;
-  std::uint32_t second = SplitVectors(head);
-  return MergeVectors(SortVectorList(head), SortVectorList(second));
-}
-
-void SortVectors() { Vectors.head = SortVectorList(Vectors.head); }

@@ -42,9 +42,6 @@ bool StoreVectorRecord(const PlotVector& v);
 // pass reset).
 void ReleaseVectors();
 
-// Sorts the list ascending by x1, stably: records are relinked in place.
+// Sorts the list ascending by x1, stably (records of one row keep their
+// newest-first order): records are relinked in place, none is copied.
 void SortVectors();
-// The merge sort's halves and merge, on lists given by their head.
-std::uint32_t SplitVectors(std::uint32_t& head);  // returns the second half
-std::uint32_t MergeVectors(std::uint32_t first, std::uint32_t second);
-std::uint32_t SortVectorList(std::uint32_t head);

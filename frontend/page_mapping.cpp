@@ -5,11 +5,10 @@
 #include "../platform/format.h"
 
 std::int16_t RoundToPageUnit(double value) {
-  if (std::isnan(value)) return 0;
-  const double rounded = RoundHalfAway(value);
-  if (rounded >= 32767.0) return 32767;
-  if (rounded <= -32768.0) return -32768;
-  return static_cast<std::int16_t>(rounded);
+  // Beyond the 16-bit range (and NaN) first: the rest is a plain rounding.
+  if (!(value < 32766.5)) return std::isnan(value) ? 0 : 32767;
+  if (!(value > -32767.5)) return -32768;
+  return static_cast<std::int16_t>(RoundToInt32(value));
 }
 
 PageSegment RoundSegment(const SinkPage& page, int kind) {

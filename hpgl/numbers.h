@@ -22,3 +22,12 @@ inline int ClampToInt16(double value) {
 }
 
 inline double RoundHalfAway(double value) { return std::round(value); }
+
+// The same rounding for a value known to lie well inside the 32-bit range
+// (dot and plotter-unit coordinates of 16-bit page points), without a call:
+// the truncated value and the exact remainder decide.
+inline std::int32_t RoundToInt32(double value) {
+  const auto whole = static_cast<std::int32_t>(value);
+  const double rest = value - whole;
+  return whole + (rest >= 0.5) - (rest <= -0.5);
+}

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numbers.h"
+
 // Page coordinates are 16-bit plotter units (the extent's start value
 // 65535 included), so the results stay far inside 32 bits.
-std::int32_t LaserRow(std::int32_t x) { return static_cast<std::int32_t>(std::round(0.295 * x + 112)); }
+std::int32_t LaserRow(std::int32_t x) { return RoundToInt32(0.295 * x + 112); }
 
-std::int32_t LaserColumn(std::int32_t y) { return static_cast<std::int32_t>(std::round(0.295 * y)); }
+std::int32_t LaserColumn(std::int32_t y) { return RoundToInt32(0.295 * y); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Strelko's interpreter hooks: its variant, vector-storing line sink and pen
 // choice. Linked into the strelko executable and the LaserJet tests only.
 #include "hpgl.h"
+#include "job_dialog.h"
 #include "laser_job.h"
 #include "preview.h"
 #include "strelko.h"
@@ -17,11 +18,12 @@ InterpreterVariant Variant = {
 
 void LineSink(double x, double y, int kind) {
   SinkPage page;
-  if (!MapToPage(x, y, page)) return;
   if (DialogActive) {
-    PreviewSink(page, kind);
+    // Nothing is written or drawn into the page during the dialog.
+    if (PreviewRequested && MapToPage(x, y, page)) PreviewSink(page, kind);
     return;
   }
+  if (!MapToPage(x, y, page)) return;
   if (HpglOutput.on) WriteHpglSegment(kind, RoundToPageUnit(page.toX), RoundToPageUnit(page.toY));
   if (Laser.pclOutput && (kind == SinkPoint || kind == SinkDraw))
     StoreLaserVector(RoundSegment(page, kind), LaserPenThickness(Plotter.penNumber));

@@ -2,6 +2,7 @@
 // choice. Linked into the strelkos executable and the LaserJet tests only.
 #include "hpgl.h"
 #include "laser_drawing.h"
+#include "job_dialog.h"
 #include "laser_job.h"
 #include "preview.h"
 #include "strelkos.h"
@@ -18,11 +19,12 @@ InterpreterVariant Variant = {
 
 void LineSink(double x, double y, int kind) {
   SinkPage page;
-  if (!MapToPage(x, y, page)) return;
   if (DialogActive) {
-    PreviewSink(page, kind);
+    // Nothing is written or drawn into the page during the dialog.
+    if (PreviewRequested && MapToPage(x, y, page)) PreviewSink(page, kind);
     return;
   }
+  if (!MapToPage(x, y, page)) return;
   const bool drawn = kind == SinkPoint || kind == SinkDraw;
   PageSegment s{};
   if (drawn) {

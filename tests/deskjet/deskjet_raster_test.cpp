@@ -106,6 +106,30 @@ TEST_F(DeskJetRasterTest, TheWalkStampsEveryPenWidth) {
   EXPECT_EQ(DotsInPlane(band, Cyan), 4);
 }
 
+TEST_F(DeskJetRasterTest, StampsAlongAVectorEqualSingleStampsInEveryColourAndWidth) {
+  // A vector of no length is one stamp at its end, drawn the way vectors
+  // are; PenStamp draws it square by square. Both must set the same dots,
+  // at the row's ends and at the band's edges too.
+  BandBitmap single;
+  ASSERT_TRUE(AllocateBand(single, 3, 1));
+  single.firstRow = band.firstRow = 100;
+  single.lastRow = band.lastRow = 299;
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> row(90, 305), column(-12, 2290), width(1, 20), colour(1, 20);
+  for (int i = 0; i < 4000; ++i) {
+    const auto x = static_cast<std::int16_t>(row(random)), y = static_cast<std::int16_t>(column(random));
+    const int w = width(random), c = colour(random);
+    DrawDeskJetVector({x, y, x, y, static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(c), NoVector}, band);
+    PenStamp(single, x, y, Masks(w, c));
+  }
+  for (int p = 0; p < 3; ++p)
+    for (int r = 0; r < band.bandRows; ++r)
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(BandRow(band, p, r)), RowBytes),
+                std::string(reinterpret_cast<const char*>(BandRow(single, p, r)), RowBytes))
+          << "plane " << p << " row " << r;
+  FreeBand(single);
+}
+
 // Runs the band loop over the stored vectors with a band of the given blocks
 // per plane and returns every row sent, three planes each, in order.
 std::vector<std::string> RowsSent(BandBitmap& band, int blocksPerPlane, std::string* console = nullptr) {

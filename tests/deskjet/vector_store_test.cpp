@@ -57,27 +57,10 @@ TEST_F(VectorStoreTest, EmptyAndSingleListsAreLeftAsTheyAre) {
   EXPECT_EQ(Tags(Vectors.head), (std::vector<int>{0}));
 }
 
-TEST_F(VectorStoreTest, SplitKeepsTheLargerHalfFirst) {
-  struct Case {
-    int records, first, second;
-  };
-  for (const Case& c : {Case{2, 1, 1}, Case{3, 2, 1}, Case{4, 2, 2}, Case{5, 3, 2}, Case{1, 1, 0}}) {
-    ReleaseVectors();
-    std::vector<std::int16_t> rows(static_cast<std::size_t>(c.records), 0);
-    StoreRows(rows);
-    std::uint32_t head = Vectors.head;
-    const std::uint32_t second = SplitVectors(head);
-    EXPECT_EQ(Tags(head).size(), static_cast<std::size_t>(c.first)) << c.records << " records";
-    EXPECT_EQ(Tags(second).size(), static_cast<std::size_t>(c.second)) << c.records << " records";
-  }
-}
-
-TEST_F(VectorStoreTest, MergeWithAnEmptyPartSaysSoAndKeepsTheOther) {
-  StoreRows({4, 2});
-  testing::internal::CaptureStdout();
-  const std::uint32_t merged = MergeVectors(Vectors.head, NoVector);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Merge called with empty list(s).\n");
-  EXPECT_EQ(Tags(merged), (std::vector<int>{1, 0}));
+TEST_F(VectorStoreTest, RowsSortAsSignedNumbersFromTheTopOfTheRangeToItsBottom) {
+  StoreRows({32767, -32768, 0, -1, 1, -32768});
+  SortVectors();
+  EXPECT_EQ(Tags(Vectors.head), (std::vector<int>{5, 1, 3, 2, 4, 0}));
 }
 
 TEST_F(VectorStoreTest, SortsManyRecordsAsAStableSortByFirstRowWithSignedRows) {
