@@ -8,6 +8,7 @@
 #include "../../platform/console.h"
 #include "../../platform/graphics.h"
 #include "child_runner.h"
+#include "frontend_fixture.h"
 #include "frontend_hooks.h"
 #include "job_dialog.h"
 #include "preview.h"
@@ -58,10 +59,14 @@ TEST(YesNo, FirstCharacterDecides) {
   for (const char* no : {"", "n", "N", "x", " y", "no"}) EXPECT_FALSE(IsYes(no)) << no;
 }
 
-// A scratch folder with plot files, removed at the end.
-class DialogRun : public testing::Test {
+// A scratch folder with plot files, removed at the end. The child starts
+// from the test's globals, so they are reset before it is forked.
+class DialogRun : public FrontEndTest {
  protected:
-  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    ASSERT_FALSE(folder_.path().empty());
+  }
   void WriteFile(const std::string& name, const std::string& bytes) { folder_.Write(name, bytes); }
   std::string ReadFile(const std::string& name) { return folder_.Read(name); }
   // The printing programs' AskJobFiles with a log "T.LOG"; prints the

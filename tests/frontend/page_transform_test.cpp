@@ -2,6 +2,7 @@
 // plot's origin, then move the origin to its place on the page (cm).
 #include <gtest/gtest.h>
 
+#include "frontend_fixture.h"
 #include "job_dialog.h"
 #include "transform.h"
 
@@ -13,7 +14,7 @@ struct PlacementCase {
   double pageX, pageY;          // where it lands
 };
 
-class PageTransformTest : public testing::TestWithParam<PlacementCase> {};
+class PageTransformTest : public FrontEndTest, public testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(PageTransformTest, PlacesThePoint) {
   const PlacementCase& c = GetParam();

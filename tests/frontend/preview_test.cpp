@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "../../platform/graphics.h"
+#include "frontend_fixture.h"
 #include "frontend_hooks.h"
 #include "job_dialog.h"
 #include "plotter_state.h"
@@ -16,9 +17,10 @@
 
 namespace {
 
-class PreviewTest : public testing::Test {
+class PreviewTest : public FrontEndTest {
  protected:
   void SetUp() override {
+    FrontEndTest::SetUp();
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     StartGraphics();
@@ -38,6 +40,7 @@ class PreviewTest : public testing::Test {
     DialogActive = false;
     PreviewRequested = false;
     GraphicsClose();
+    FrontEndTest::TearDown();
   }
   void Plot(const std::string& hpgl) { InterpretPlotText(folder_.path(), hpgl); }
   static int Pixel(int x, int y) { return GraphicsGetPixel(x, y); }

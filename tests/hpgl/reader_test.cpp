@@ -205,7 +205,9 @@ class PassThrough : public ::testing::Test {
     HpglOutput.on = true;
   }
   void TearDown() override {
+    if (IsOpen(HpglOutput.file)) CloseTextFile(HpglOutput.file);
     HpglOutput.on = false;
+    DialogActive = false;
     Variant = saved;
     std::remove(path.c_str());
   }

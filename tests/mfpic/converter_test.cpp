@@ -107,6 +107,8 @@ class ConverterHooks : public testing::Test {
     if (IsOpen(Metafont.file)) CloseTextFile(Metafont.file);
     std::filesystem::remove(path_);
     DialogActive = false;
+    PreviewRequested = false;
+    GraphicsClose();
   }
   std::string Written() {
     CloseTextFile(Metafont.file);

@@ -39,6 +39,7 @@ class ViewerScreen : public ::testing::Test {
     SetUpViewerScreen();
     Plotter = PlotterState{};
   }
+  void TearDown() override { ConsoleRouteToGraphics(false); }
 
   // Interprets the plot as the viewer does, after its one reset.
   void View(const std::string& plot) {
