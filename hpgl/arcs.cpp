@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "input_reader.h"
 #include "line_types.h"
@@ -11,7 +12,11 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979;
+// Pi to the full precision of the arithmetic: a shorter literal puts the
+// ends at half and whole turns a hair off the centre's line, so a curve
+// whose centre lies on the window border gets a stray sliver of a chord
+// there.
+constexpr double Pi = std::numbers::pi;
 
 void SkipToParameterUnlessAtParameter() {
   if (!IsParameterStart(Reader.currentChar) && Reader.currentChar != ESC) SkipToParameter();

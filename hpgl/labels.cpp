@@ -197,8 +197,10 @@ void HandleCharSize(bool relative) {
       s.relativeCharWidth = 0.75;
       s.relativeCharHeight = 1.5;
     }
-    width = (double(s.p2X) - s.p1X) * 0.01 * s.relativeCharWidth;
-    height = (double(s.p2Y) - s.p1Y) * 0.01 * s.relativeCharHeight;
+    // 0.01 times the percentage first, then times P2 - P1: the last bit
+    // depends on the order (IP and DF take P2 - P1 first).
+    width = 0.01 * s.relativeCharWidth * (double(s.p2X) - s.p1X);
+    height = 0.01 * s.relativeCharHeight * (double(s.p2Y) - s.p1Y);
   } else {
     if (NumberFollows()) {
       ReadPair(width, height);
@@ -234,14 +236,16 @@ void HandleDirection(bool relative) {
   if (relative) {
     s.relativeRun = run;
     s.relativeRise = rise;
-    s.directionRun = (double(s.p2X) - s.p1X) * 0.01 * s.relativeRun;
-    s.directionRise = (double(s.p2Y) - s.p1Y) * 0.01 * s.relativeRise;
+    // In the order of SR; IP takes P2 - P1 first.
+    s.directionRun = 0.01 * s.relativeRun * (double(s.p2X) - s.p1X);
+    s.directionRise = 0.01 * s.relativeRise * (double(s.p2Y) - s.p1Y);
   } else {
     s.directionRun = run;
     s.directionRise = rise;
   }
   // A direction of length 0 keeps the old one. The length is taken as IP
-  // takes it, so that IP with the same P1 and P2 keeps a DR direction.
+  // takes it, so that IP with the same P1 and P2 keeps a DR direction
+  // wherever the two orders of the products agree.
   double length = std::sqrt(s.directionRun * s.directionRun + s.directionRise * s.directionRise);
   if (length > 0 && std::isfinite(length)) {
     s.directionCos = s.directionRun / length;

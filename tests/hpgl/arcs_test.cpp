@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "recording_sink.h"
 
 namespace {
 
-constexpr double Pi = 3.14159265358979;
+constexpr double Pi = std::numbers::pi;
 constexpr double Tolerance = 1e-6;
 
 std::vector<SinkCall> OfKind(const std::vector<SinkCall>& calls, int kind) {
@@ -152,6 +153,36 @@ TEST(Circle, ChordsAreCutAtTheWindow) {
     EXPECT_LE(std::fabs(c.x), 5150 + Tolerance);
     EXPECT_LE(std::fabs(c.y), 3825 + Tolerance);
     EXPECT_LE(std::fabs(c.penY), 3825 + Tolerance);
+  }
+}
+
+// Curves centred on the lower window border, 500 units from the centre
+// (5150, 0): the chord end of the half turn is the centre plus 500 times
+// (cos pi, sin pi), and with pi to the precision of the arithmetic 500 sin pi
+// is far below half a unit of the last place of 3825, so that end lies
+// exactly on the border. The upper half is drawn; the lower half, outside,
+// sends nothing, not even a sliver of a chord where the curve leaves.
+TEST(Circle, HalfTurnEndsExactlyOnTheBorderAndTheRestSendsNothing) {
+  struct Case {
+    const char* plot;
+    std::size_t movesBefore;  // the pen's move to the border, and CI's start move
+  } cases[] = {
+      {"PA5150,0;CI500;", 2},
+      {"PA5650,0;PD5650,0;AA5150,0,360;", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plot);
+    auto calls = RunPlot(c.plot);
+    ASSERT_EQ(calls.size(), c.movesBefore + 36);
+    for (std::size_t i = 0; i < c.movesBefore; ++i) EXPECT_EQ(calls[i].kind, SinkMove) << i;
+    for (int i = 1; i <= 36; ++i) {
+      const SinkCall& d = calls[c.movesBefore + std::size_t(i) - 1];
+      EXPECT_EQ(d.kind, SinkDraw) << i;
+      EXPECT_NEAR(d.x, 500 * std::cos(i * 5 * Pi / 180), Tolerance) << i;
+      EXPECT_NEAR(d.y, -3825 + 500 * std::sin(i * 5 * Pi / 180), Tolerance) << i;
+    }
+    EXPECT_EQ(calls.back().x, -500);
+    EXPECT_EQ(calls.back().y, -3825);
   }
 }
 

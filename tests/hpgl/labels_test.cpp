@@ -261,6 +261,59 @@ TEST(CharacterSize, AbsoluteAndRelativeSizes) {
   EXPECT_NEAR(calls[1].y, 8 * 20, Tolerance);
 }
 
+// SR and DR take 0.01 times the relative value first and then times P2 - P1;
+// IP and DF take P2 - P1 first. The cases below round differently in the
+// two orders, so each result must come out of its own order to the last bit.
+double PercentFirst(double percent, double distance) { return 0.01 * percent * distance; }
+double DistanceFirst(double percent, double distance) { return distance * 0.01 * percent; }
+
+struct RelativeCase {
+  const char* plot;
+  double percentX, percentY;    // as given to SR or DR
+  double distanceX, distanceY;  // P2 - P1
+};
+
+TEST(CharacterSize, RelativeSizeIsTheHundredthOfThePercentageTimesP2MinusP1) {
+  const RelativeCase cases[] = {
+      {"SR0.7,0.3;", 0.7, 0.3, 10000, 7200},
+      {"IP0,0,5000,3000;SR2.3,3.1;", 2.3, 3.1, 5000, 3000},
+      {"IP10250,279,250,7479;SR0.7,0.3;", 0.7, 0.3, -10000, 7200},
+  };
+  for (const RelativeCase& c : cases) {
+    SCOPED_TRACE(c.plot);
+    ASSERT_NE(PercentFirst(c.percentX, c.distanceX), DistanceFirst(c.percentX, c.distanceX));
+    ASSERT_NE(PercentFirst(c.percentY, c.distanceY), DistanceFirst(c.percentY, c.distanceY));
+    RunPlot(c.plot);
+    EXPECT_EQ(Plotter.charWidth, PercentFirst(c.percentX, c.distanceX));
+    EXPECT_EQ(Plotter.charHeight, PercentFirst(c.percentY, c.distanceY));
+  }
+}
+
+// The unit vector of a run and rise, its length a plain square root.
+void ExpectDirection(double run, double rise) {
+  const double length = std::sqrt(run * run + rise * rise);
+  EXPECT_EQ(Plotter.directionCos, run / length);
+  EXPECT_EQ(Plotter.directionSin, rise / length);
+}
+
+TEST(Direction, RelativeDirectionIsTheHundredthOfTheValuesTimesP2MinusP1) {
+  const RelativeCase cases[] = {
+      {"DR0.7,0.3;", 0.7, 0.3, 10000, 7200},
+      {"DR7,1;", 7, 1, 10000, 7200},
+  };
+  for (const RelativeCase& c : cases) {
+    SCOPED_TRACE(c.plot);
+    const double run = PercentFirst(c.percentX, c.distanceX), rise = PercentFirst(c.percentY, c.distanceY);
+    const double ipRun = DistanceFirst(c.percentX, c.distanceX), ipRise = DistanceFirst(c.percentY, c.distanceY);
+    ASSERT_NE(run / std::sqrt(run * run + rise * rise), ipRun / std::sqrt(ipRun * ipRun + ipRise * ipRise));
+    RunPlot(c.plot);
+    ExpectDirection(run, rise);
+    // Restating P1 and P2 recomputes the direction in the order of IP.
+    RunPlot("IP250,279,10250,7479;", false);
+    ExpectDirection(ipRun, ipRise);
+  }
+}
+
 TEST(CharacterSize, CarriageKeepsItsPlaceOnThePaper) {
   struct Case {
     const char* plot;
@@ -324,9 +377,10 @@ TEST(Direction, UpwardsLabelAndANewLineAtThePen) {
 }
 
 // IP recomputes a relative direction from P1 and P2; restating the same
-// points must leave the direction exactly as DR set it.
+// points must leave the direction exactly as DR set it, wherever DR's and
+// IP's orders of the products agree (DR 7,1 is one where they do not, above).
 TEST(Direction, RestatingP1AndP2KeepsTheRelativeDirection) {
-  for (const char* direction : {"DR3,4;", "DR7,1;", "DR4,43;", "DR-6,8;", "DR1,1;"}) {
+  for (const char* direction : {"DR3,4;", "DR4,43;", "DR-6,8;", "DR1,1;"}) {
     SCOPED_TRACE(direction);
     RunPlot(direction);
     double cosine = Plotter.directionCos, sine = Plotter.directionSin;
