@@ -110,9 +110,34 @@ std::uint64_t WritePlotText(PlotWriter& out) {
   return points;
 }
 
+bool OpenJobFile() {
+  Job.count = 1;
+  JobFile& entry = Job.files[0];
+  entry.scale = 1.0;
+  entry.rotation = 0;
+  entry.originX = 0;
+  entry.originY = 0;
+  entry.name = BenchPlot.path;
+  if (!OpenByteFile(entry.file, BenchPlot.path)) {
+    std::fprintf(stderr, "cannot open %s\n", BenchPlot.path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool GivenPlot = false;
+
 }  // namespace
 
 bool PrepareBenchPlot() {
+  if (const char* given = std::getenv("PLOT_BENCH_FILE"); given != nullptr && *given != '\0') {
+    GivenPlot = true;
+    BenchPlot.path = given;
+    if (!OpenJobFile()) return false;
+    BenchPlot.bytes = static_cast<std::size_t>(lseek(Job.files[0].file.fd, 0, SEEK_END));
+    BenchPlot.penDownPoints = 0;  // not counted in a given plot
+    return true;
+  }
   BenchPlot.path = "/tmp/bench-print-plot-XXXXXX";
   PlotWriter out;
   out.fd = mkstemp(BenchPlot.path.data());
@@ -129,16 +154,7 @@ bool PrepareBenchPlot() {
     return false;
   }
   BenchPlot.bytes = out.written;
-
-  Job.count = 1;
-  JobFile& entry = Job.files[0];
-  entry.scale = 1.0;
-  entry.rotation = 0;
-  entry.originX = 0;
-  entry.originY = 0;
-  entry.name = BenchPlot.path;
-  if (!OpenByteFile(entry.file, BenchPlot.path)) {
-    std::fprintf(stderr, "cannot open %s\n", BenchPlot.path.c_str());
+  if (!OpenJobFile()) {
     unlink(BenchPlot.path.c_str());
     return false;
   }
@@ -148,7 +164,7 @@ bool PrepareBenchPlot() {
 void RemoveBenchPlot() {
   CloseJobFiles();
   Job.count = 0;
-  unlink(BenchPlot.path.c_str());
+  if (!GivenPlot) unlink(BenchPlot.path.c_str());
 }
 
 void SelectBenchPlot() {

@@ -17,7 +17,8 @@ extern PrintPlot BenchPlot;
 
 // Writes the plot to /tmp once (the same bytes on every run) and opens it
 // as file #1 of the job; false with a message on standard error when the
-// file cannot be written or opened.
+// file cannot be written or opened. PLOT_BENCH_FILE=path benchmarks that
+// plot file instead (a real gnuplot surface, say), which is kept.
 bool PrepareBenchPlot();
 // Closes the job file and removes the plot.
 void RemoveBenchPlot();
