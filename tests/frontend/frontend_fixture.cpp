@@ -9,15 +9,16 @@
 
 namespace {
 
-// The values that no program start sets itself, as the process has them
-// before the first test.
+// The globals whose start value is not simply zero, taken as the process
+// has them before the first test.
 struct StartValues {
   InterpreterVariant variant;
+  Transform3 pageTransform;
   PreviewScaleFactors previewScale;
   int previewMaxX, previewMaxY;
 };
 
-const StartValues Start = {Variant, PreviewScale, PreviewMaxX, PreviewMaxY};
+const StartValues Start = {Variant, PageTransform, PreviewScale, PreviewMaxX, PreviewMaxY};
 
 }  // namespace
 
@@ -35,7 +36,7 @@ void ResetFrontEndGlobals() {
   PreviewScale = Start.previewScale;
   PreviewMaxX = Start.previewMaxX;
   PreviewMaxY = Start.previewMaxY;
-  PageTransform = Transform3{};
+  PageTransform = Start.pageTransform;
   Reader = InputReader{};
   Plotter = PlotterState{};  // all zero at the start of a process
 }
