@@ -4,7 +4,13 @@
 #     key in the window to go on); without a display it still draws each file
 #     on its in-memory screen, and render_plot saves that screen as a PNG;
 #   - zenkett converts two samples into one METAFONT character, answering its
-#     dialog from samples/zenkett-answers.txt (skipped while it is not built).
+#     dialog from samples/zenkett-answers.txt (skipped while it is not built);
+#   - trindlex composes lines.plt and pic.plt (smaller, turned a quarter) on
+#     one DeskJet page in colour, as PCL and as a new HP-GL file, answering
+#     from samples/trindlex-answers.txt; render_plot draws the new HP-GL file;
+#   - strelkos and strelko print usmap.plt as LaserJet PCL (their answers in
+#     samples/strelkos-answers.txt and samples/strelko-answers.txt), and the
+#     two pages are compared byte for byte.
 # Output files go to out/demo/.
 set -euo pipefail
 
@@ -21,7 +27,7 @@ find_program() {
 
 OUT=$ROOT/out/demo
 mkdir -p "$OUT"
-cp samples/*.plt samples/zenkett-answers.txt "$OUT/"
+cp samples/*.plt samples/*-answers.txt "$OUT/"
 
 echo
 echo "=== mirtan ==="
@@ -69,5 +75,45 @@ else
     else
       echo "METAFONT did not accept demo.MF; see out/demo/demo.log"
     fi
+  fi
+fi
+
+echo
+echo "=== trindlex ==="
+trindlex=$(find_program trindlex)
+if [[ -z "$trindlex" ]]; then
+  echo "trindlex is not built yet: skipped"
+else
+  status=0
+  (cd "$OUT" && env -u DISPLAY -u WAYLAND_DISPLAY "$ROOT/$trindlex" <trindlex-answers.txt >trindlex.console) || status=$?
+  echo "trindlex: exit code $status; its console: out/demo/trindlex.console"
+  grep -E "pens used|Plot \(|Sorting|Done|Output in|output in" "$OUT/trindlex.console" | tr -d '\r'
+  echo "--- out/demo/Trindle.LOG ---"
+  tr -d '\r' <"$OUT/Trindle.LOG"
+  ls -l "$OUT/demo-page.pcl" "$OUT/demo-page.PLT"
+  if [[ -n "$render" ]]; then
+    "$render" "$OUT/demo-page.PLT" "$OUT/demo-page.png" && echo "  the composed page as a picture: out/demo/demo-page.png"
+  fi
+fi
+
+echo
+echo "=== strelkos and strelko ==="
+strelkos=$(find_program strelkos)
+strelko=$(find_program strelko)
+if [[ -z "$strelkos" || -z "$strelko" ]]; then
+  echo "the LaserJet programs are not built yet: skipped"
+else
+  for program in strelkos strelko; do
+    status=0
+    binary=$strelkos
+    [[ $program == strelko ]] && binary=$strelko
+    (cd "$OUT" && env -u DISPLAY -u WAYLAND_DISPLAY "$ROOT/$binary" <"$program-answers.txt" >"$program.console") || status=$?
+    echo "$program: exit code $status; its console: out/demo/$program.console"
+    grep -E "Pass No|vectors|Bitmap Output" "$OUT/$program.console" | tr -d '\r'
+  done
+  if cmp -s "$OUT/usmap-strelkos.pcl" "$OUT/usmap-strelko.pcl"; then
+    echo "strelkos and strelko printed the same page: $(wc -c <"$OUT/usmap-strelko.pcl") bytes"
+  else
+    echo "strelkos and strelko printed different pages"
   fi
 fi

@@ -109,6 +109,20 @@ TEST_F(TrindlexRun, TwoFilesWithBothOutputs) {
       for (int c : {354, 400, 473}) EXPECT_TRUE(PclDotAt(page, ink, r, c)) << r << "," << c;
 }
 
+TEST_F(TrindlexRun, PageCoordinatesAreRoundedToUnitsAndThenToDots) {
+  // At half size the draw ends at page x 200.5: 201 units, and 201 x 0.295
+  // = 59.295 dots, row 59. A pen of one dot in black.
+  folder.Write("A.PLT", "SP1;PU0,0;PD401,0;");
+  const ChildResult run = Run("1\nA\ny\n50\n0\n0 0\nn\ny\ny\npage\npage.pcl\na\n1\n\n0\n");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(folder.Read("page.PLT"), "SP1;PU0,0;PD201,0;SP0;");
+  const PclPage page = DecodePcl(folder.Read("page.pcl"), {.strict = true});
+  ASSERT_TRUE(page.errors.empty()) << DescribePclErrors(page);
+  EXPECT_EQ(page.log.rasterRows.size(), 60u);
+  EXPECT_EQ(CountPclDots(page, PclInk::Yellow), 60u);
+  for (int r = 0; r < 60; ++r) EXPECT_TRUE(PclDotAt(page, PclInk::Yellow, r, 0)) << "row " << r;
+}
+
 TEST_F(TrindlexRun, ZeroFilesEndsTheRunWithAnEmptyLog) {
   const ChildResult run = Run("0\n");
   EXPECT_EQ(run.exitCode, 0);
