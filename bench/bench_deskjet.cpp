@@ -150,7 +150,8 @@ void ProbeStore() {
 
 void ReportVectors(benchmark::State& state, std::uint64_t vectors) {
   state.counters["vectors"] = benchmark::Counter(static_cast<double>(vectors));
-  state.counters["vectors_per_s"] = benchmark::Counter(static_cast<double>(vectors), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["vectors_per_s"] =
+      benchmark::Counter(static_cast<double>(vectors), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void ReportPlotBytes(benchmark::State& state) {
@@ -260,11 +261,11 @@ void RasterizeSorted(benchmark::State& state) {
 void BM_DeskJetRasterizeEncode(benchmark::State& state) { RasterizeSorted<true>(state); }
 void BM_DeskJetRasterizeOnly(benchmark::State& state) { RasterizeSorted<false>(state); }
 
-BENCHMARK(BM_DeskJetWholePrint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeskJetInterpretStore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeskJetSort)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeskJetRasterizeEncode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeskJetRasterizeOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DeskJetWholePrint)->Apply(PrintingBenchmark);
+BENCHMARK(BM_DeskJetInterpretStore)->Apply(PrintingBenchmark);
+BENCHMARK(BM_DeskJetSort)->Apply(PrintingBenchmark);
+BENCHMARK(BM_DeskJetRasterizeEncode)->Apply(PrintingBenchmark);
+BENCHMARK(BM_DeskJetRasterizeOnly)->Apply(PrintingBenchmark);
 
 }  // namespace
 

@@ -237,11 +237,11 @@ void RasterizeSorted(benchmark::State& state) {
 void BM_StrelkoRasterizeEncode(benchmark::State& state) { RasterizeSorted<true>(state); }
 void BM_StrelkoRasterizeOnly(benchmark::State& state) { RasterizeSorted<false>(state); }
 
-BENCHMARK(BM_StrelkoWholePrint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StrelkoInterpretStore)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StrelkoSort)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StrelkoRasterizeEncode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StrelkoRasterizeOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StrelkoWholePrint)->Apply(PrintingBenchmark);
+BENCHMARK(BM_StrelkoInterpretStore)->Apply(PrintingBenchmark);
+BENCHMARK(BM_StrelkoSort)->Apply(PrintingBenchmark);
+BENCHMARK(BM_StrelkoRasterizeEncode)->Apply(PrintingBenchmark);
+BENCHMARK(BM_StrelkoRasterizeOnly)->Apply(PrintingBenchmark);
 
 }  // namespace
 

@@ -103,6 +103,10 @@ bool PrintMultiPass(const char* output, MultiPassPrint& print) {
 
 // The resident set's growth over the probing print before the benchmarks
 // (the peak would hide it behind the plot generator's), and its output.
+int LaserBandRows(const MultiPassPrint& print) {
+  return static_cast<int>(print.bandBytes / BandBlockBytes) * BandBlockRows;
+}
+
 struct Probe {
   std::size_t residentGrowth = 0;
   long pclBytes = 0;
@@ -154,7 +158,7 @@ void BM_StrelkosWholePrint(benchmark::State& state) {
   state.counters["vectors_per_s"] =
       benchmark::Counter(static_cast<double>(last.vectors), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["band_passes"] = benchmark::Counter(static_cast<double>(last.bandPasses));
-  state.counters["band_rows"] = benchmark::Counter(static_cast<double>(last.bandBytes / BandBlockBytes * BandBlockRows));
+  state.counters["band_rows"] = benchmark::Counter(static_cast<double>(LaserBandRows(last)));
   state.counters["band_KiB"] = benchmark::Counter(static_cast<double>(last.bandBytes) / 1024.0);
   state.counters["beyond_band_B"] = benchmark::Counter(static_cast<double>(last.beyondBand));
   state.counters["survey_ms"] = PerRun(total.surveySeconds * 1e3);
@@ -177,8 +181,8 @@ void BM_StrelkosSurveyPass(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(MultiPass.vectorCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_StrelkosWholePrint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StrelkosSurveyPass)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StrelkosWholePrint)->Apply(PrintingBenchmark);
+BENCHMARK(BM_StrelkosSurveyPass)->Apply(PrintingBenchmark);
 
 }  // namespace
 

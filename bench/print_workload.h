@@ -3,9 +3,12 @@
 // single file of a job at 100 %, unrotated, at the page origin; and the
 // measuring aids they share (a silenced console, resident set sizes).
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct PrintPlot {
   std::string path;
@@ -39,3 +42,11 @@ struct QuietConsole {
 std::size_t PeakResidentBytes();
 std::size_t ResidentBytes();
 constexpr double Mebibyte = 1024.0 * 1024.0;
+
+// The fastest of the repetitions (--benchmark_repetitions=N): on a shared
+// machine the least disturbed run, next to the mean and median.
+double FastestRepetition(const std::vector<double>& values);
+// The settings of every printing benchmark: milliseconds, at least two
+// seconds a run, the fastest repetition among the statistics.
+//   BENCHMARK(BM_Name)->Apply(PrintingBenchmark);
+void PrintingBenchmark(benchmark::internal::Benchmark* run);
