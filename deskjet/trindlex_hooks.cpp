@@ -19,14 +19,11 @@ InterpreterVariant Variant = {
 };
 
 void LineSink(double x, double y, int kind) {
+  // During the dialog only the preview draws; Trindlex's counting pass
+  // counts pens alone, since what it would count and measure is reset
+  // before the output pass.
   SinkPage page;
-  if (DialogActive) {
-    // The dialog's preview draws; the counting pass only counts pens, and
-    // what it would count and measure is reset before the output pass.
-    if (PreviewRequested && MapToPage(x, y, page)) PreviewSink(page, kind);
-    return;
-  }
-  if (!MapToPage(x, y, page)) return;
+  if (SinkDuringDialog(x, y, kind) || !MapToPage(x, y, page)) return;
   const bool drawn = kind == SinkPoint || kind == SinkDraw;
   PageSegment segment{};
   if (drawn) {

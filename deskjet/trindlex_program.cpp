@@ -44,17 +44,6 @@ bool AskYesNo(const std::string& question) {
   return IsYes(ConsoleReadLine());
 }
 
-void LogPlacements() {
-  for (int i = 1; i <= Job.count; ++i) {
-    const JobFile& entry = Job.files[i - 1];
-    WriteLogLine(Log, "For FileSpec #" + FormatInteger(i) + ":");
-    WriteLogLine(Log, "Scaling factor = " + FormatReal(entry.scale * 100, 6, 1) + "%");
-    WriteLogLine(Log, "Angle of rotation = " + FormatReal(entry.rotation, 6, 3) + " degrees");
-    WriteLogLine(Log, "Position of origin = (" + FormatReal(entry.originX, 5, 2) + "," +
-                          FormatReal(entry.originY, 5, 2) + ") cm");
-  }
-}
-
 // Before each interpreter pass of a job, not between its files.
 void ResetPass() {
   ResetPlotterState();
@@ -64,12 +53,8 @@ void ResetPass() {
 
 void InterpretJobFiles(bool closeAfter) {
   for (int i = 1; i <= Job.count; ++i) {
-    SetPageTransform(i);
-    ByteFile& file = Job.files[i - 1].file;
-    SetInputFile(&file);
-    ConsoleWriteLine("Reading HP-GL file #" + FormatInteger(i) + "...");
-    InterpretFile();
-    if (closeAfter) CloseByteFile(file);
+    InterpretJobFile(i);
+    if (closeAfter) CloseByteFile(Job.files[i - 1].file);
   }
 }
 
@@ -129,7 +114,7 @@ void RunJob() {
   const bool hpgl = AskYesNo("Do you want HP-GL output? (Y/N) ");
   if (DeskJetJob.pclOutput || hpgl) {
     ClearUsedPens();
-    LogPlacements();
+    LogPlacements(Log);
     ResetPass();
     if (hpgl) OpenHpglOutput(&Log);
     // The counting pass: the pens in use, nothing written or stored.

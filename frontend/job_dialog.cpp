@@ -64,13 +64,8 @@ void OpenJobFile(DialogVariant variant, RunLog* log, int number) {
 }
 
 void ShowPlacement(int number) {
-  const JobFile& entry = Job.files[number - 1];
   ConsoleWriteLine();
-  ConsoleWriteLine("For FileSpec #" + FormatInteger(number) + ":");
-  ConsoleWriteLine("Scaling factor = " + FormatReal(entry.scale * 100, 6, 1) + "%");
-  ConsoleWriteLine("Angle of rotation = " + FormatReal(entry.rotation, 6, 3) + " degrees");
-  ConsoleWriteLine("Position of origin = (" + FormatReal(entry.originX, 5, 2) + "," +
-                   FormatReal(entry.originY, 5, 2) + ") cm");
+  for (const std::string& line : PlacementLines(number)) ConsoleWriteLine(line);
 }
 
 void ChangePlacement(DialogVariant variant, int number) {
@@ -146,6 +141,26 @@ void SetPageTransform(int fileNumber) {
   SetTranslation(translation, -UnitsPerCm * entry.originX, -UnitsPerCm * entry.originY);
   MultiplyTransforms(rotation, scale, rotated);
   MultiplyTransforms(translation, rotated, PageTransform);
+}
+
+std::vector<std::string> PlacementLines(int fileNumber) {
+  const JobFile& entry = Job.files[fileNumber - 1];
+  return {"For FileSpec #" + FormatInteger(fileNumber) + ":",
+          "Scaling factor = " + FormatReal(entry.scale * 100, 6, 1) + "%",
+          "Angle of rotation = " + FormatReal(entry.rotation, 6, 3) + " degrees",
+          "Position of origin = (" + FormatReal(entry.originX, 5, 2) + "," + FormatReal(entry.originY, 5, 2) + ") cm"};
+}
+
+void LogPlacements(RunLog& log) {
+  for (int i = 1; i <= Job.count; ++i)
+    for (const std::string& line : PlacementLines(i)) WriteLogLine(log, line);
+}
+
+void InterpretJobFile(int fileNumber) {
+  SetPageTransform(fileNumber);
+  SetInputFile(&Job.files[fileNumber - 1].file);
+  ConsoleWriteLine("Reading HP-GL file #" + FormatInteger(fileNumber) + "...");
+  InterpretFile();
 }
 
 void CloseJobFiles() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "../platform/files.h"
 
@@ -53,6 +54,16 @@ void ReviewJob(DialogVariant variant, void (*afterPreviewQuestion)() = nullptr);
 // Builds PageTransform for file number fileNumber (1-based) of the job.
 void SetPageTransform(int fileNumber);
 void CloseJobFiles();
+
+// The four lines of a file's placement, as the review shows them and the
+// printing programs log them.
+std::vector<std::string> PlacementLines(int fileNumber);
+// Every file's placement lines into the log (the printing programs, once
+// the job's outputs are chosen).
+void LogPlacements(RunLog& log);
+// One file of a pass: its page transform, "Reading HP-GL file #i..." on the
+// console, and the interpretation from its start.
+void InterpretJobFile(int fileNumber);
 
 // The pieces of the dialog that need no console, kept apart for tests.
 std::int8_t JobCountFromAnswer(long answer);

@@ -97,6 +97,13 @@ void PreviewSink(const SinkPage& page, int kind) {
   }
 }
 
+bool SinkDuringDialog(double x, double y, int kind) {
+  if (!DialogActive) return false;
+  SinkPage page;
+  if (PreviewRequested && MapToPage(x, y, page)) PreviewSink(page, kind);
+  return true;
+}
+
 int PreviewPenColour(int pen, int maxColour, int background) {
   if (pen <= 0 || maxColour <= 0) return pen;
   int colour = pen % maxColour;

@@ -25,6 +25,9 @@ void PreviewPixel(double pageX, double pageY, int& column, int& row);
 // (MapToPage); draws only while PreviewRequested is set.
 struct SinkPage;
 void PreviewSink(const SinkPage& page, int kind);
+// The whole of a printing program's sink call while DialogActive is set:
+// the preview draws, nothing else happens. False when the dialog is over.
+bool SinkDuringDialog(double x, double y, int kind);
 
 // The screen colour of pen p on a screen with highest colour maxColour.
 int PreviewPenColour(int pen, int maxColour, int background);

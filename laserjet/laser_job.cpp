@@ -52,17 +52,6 @@ bool AskLaserOutputs(bool& hpgl) {
   return Laser.pclOutput || hpgl;
 }
 
-void LogLaserPlacements(RunLog& log) {
-  for (int i = 1; i <= Job.count; ++i) {
-    const JobFile& entry = Job.files[i - 1];
-    WriteLogLine(log, "For FileSpec #" + FormatInteger(i) + ":");
-    WriteLogLine(log, "Scaling factor = " + FormatReal(entry.scale * 100, 6, 1) + "%");
-    WriteLogLine(log, "Angle of rotation = " + FormatReal(entry.rotation, 6, 3) + " degrees");
-    WriteLogLine(log, "Position of origin = (" + FormatReal(entry.originX, 5, 2) + "," +
-                          FormatReal(entry.originY, 5, 2) + ") cm");
-  }
-}
-
 void AskLaserPrintSettings(RunLog& log) {
   ConsoleWrite("Output filespec or device for PCL? ");
   Laser.pclName = ConsoleReadLine().substr(0, FileSpecLength);

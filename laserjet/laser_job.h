@@ -29,8 +29,6 @@ bool ReadLaserCommandLine(int argc, char** argv, const char* programName);
 void RunLaserJobDialog();
 // The two output questions; false when neither output is wanted.
 bool AskLaserOutputs(bool& hpgl);
-// The placements of the job's files, into the log.
-void LogLaserPlacements(RunLog& log);
 // The PCL output name and placement, then the eight thicknesses.
 void AskLaserPrintSettings(RunLog& log);
 // The thickness of the pen: pens above 8 wrap onto 1..8, and so does any

@@ -18,12 +18,7 @@ InterpreterVariant Variant = {
 
 void LineSink(double x, double y, int kind) {
   SinkPage page;
-  if (DialogActive) {
-    // Nothing is written or drawn into the page during the dialog.
-    if (PreviewRequested && MapToPage(x, y, page)) PreviewSink(page, kind);
-    return;
-  }
-  if (!MapToPage(x, y, page)) return;
+  if (SinkDuringDialog(x, y, kind) || !MapToPage(x, y, page)) return;
   if (HpglOutput.on) WriteHpglSegment(kind, RoundToPageUnit(page.toX), RoundToPageUnit(page.toY));
   if (Laser.pclOutput && (kind == SinkPoint || kind == SinkDraw))
     StoreLaserVector(RoundSegment(page, kind), LaserPenThickness(Plotter.penNumber));

@@ -60,19 +60,15 @@ void PrintPage() {
 void RunJob() {
   bool hpgl = false;
   if (!AskLaserOutputs(hpgl)) return;
-  LogLaserPlacements(Log);
+  LogPlacements(Log);
   ResetPlotterState();
   ReleaseVectors();
   ResetExtent(Laser.extent);
   if (Laser.pclOutput) AskLaserPrintSettings(Log);
   if (hpgl) OpenHpglOutput(&Log);
   for (int i = 1; i <= Job.count; ++i) {
-    SetPageTransform(i);
-    ByteFile& file = Job.files[i - 1].file;
-    SetInputFile(&file);
-    ConsoleWriteLine("Reading HP-GL file #" + FormatInteger(i) + "...");
-    InterpretFile();
-    CloseByteFile(file);
+    InterpretJobFile(i);
+    CloseByteFile(Job.files[i - 1].file);
   }
   if (Laser.pclOutput) PrintPage();
   if (HpglOutput.on) FinishHpglOutput();

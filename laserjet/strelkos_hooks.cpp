@@ -19,12 +19,7 @@ InterpreterVariant Variant = {
 
 void LineSink(double x, double y, int kind) {
   SinkPage page;
-  if (DialogActive) {
-    // Nothing is written or drawn into the page during the dialog.
-    if (PreviewRequested && MapToPage(x, y, page)) PreviewSink(page, kind);
-    return;
-  }
-  if (!MapToPage(x, y, page)) return;
+  if (SinkDuringDialog(x, y, kind) || !MapToPage(x, y, page)) return;
   const bool drawn = kind == SinkPoint || kind == SinkDraw;
   PageSegment s{};
   if (drawn) {

@@ -41,12 +41,7 @@ void ResetPass() {
 }
 
 void InterpretJobFiles() {
-  for (int i = 1; i <= Job.count; ++i) {
-    SetPageTransform(i);
-    SetInputFile(&Job.files[i - 1].file);
-    ConsoleWriteLine("Reading HP-GL file #" + FormatInteger(i) + "...");
-    InterpretFile();
-  }
+  for (int i = 1; i <= Job.count; ++i) InterpretJobFile(i);
 }
 
 void WriteHpglPass() {
@@ -110,7 +105,7 @@ int RunStrelkos(int argc, char** argv) {
     RunLaserJobDialog();
     bool hpgl = false;
     if (AskLaserOutputs(hpgl)) {
-      LogLaserPlacements(Log);
+      LogPlacements(Log);
       if (hpgl) WriteHpglPass();
       if (Laser.pclOutput) PrintPage();
     }

@@ -47,12 +47,8 @@ void WriteMfPage(RunLog& log) {
   ResetPlotterState();
   LogPage(log);
   for (int i = 1; i <= Job.count; ++i) {
-    SetPageTransform(i);
-    ConsoleWriteLine("Reading HP-GL file #" + FormatInteger(i) + "...");
-    ByteFile& file = Job.files[i - 1].file;
-    SetInputFile(&file);
-    InterpretFile();
-    CloseByteFile(file);
+    InterpretJobFile(i);
+    CloseByteFile(Job.files[i - 1].file);
   }
   WriteTextLine(Metafont.file, "endchar;");
   const std::string size = "Plot (Width,Height) = (" + FormatReal(width, 5, 2) + "," + FormatReal(height, 5, 2) + ") cm.";
