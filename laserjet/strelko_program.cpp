@@ -1,6 +1,7 @@
 // The program flow of Strelko: one pass over the job's files that stores
 // every vector and writes the HP-GL file, then the sorted store rasterized
 // and sent band by band.
+#include <cstdlib>
 #include <string>
 
 #include "../platform/console.h"
@@ -74,6 +75,13 @@ void RunJob() {
   if (HpglOutput.on) FinishHpglOutput();
 }
 
+// A run that ends inside a job (no memory left, a full disk) gives the
+// job's vectors and band back on its way out, as the end of a job does.
+void ReleaseJobMemory() {
+  ReleaseVectors();
+  FreeBand(StoreBand);
+}
+
 }  // namespace
 
 void StoreLaserVector(const PageSegment& s, int thickness) {
@@ -93,6 +101,7 @@ void StoreLaserVector(const PageSegment& s, int thickness) {
 }
 
 int RunStrelko(int argc, char** argv) {
+  std::atexit(ReleaseJobMemory);
   WriteBanner();
   if (!ReadLaserCommandLine(argc, argv, "strelko")) return 0;
   RegisterAdapters();
