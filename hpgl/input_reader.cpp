@@ -1,6 +1,9 @@
 #include "input_reader.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "../platform/console.h"
@@ -23,7 +26,22 @@ void StartReading() {
   ReadNextBlock();
 }
 
+// Both skips look at the bytes inside the block straight from the buffer;
+// the block's last byte goes through NextChar, which reads the next block.
+
 void SkipToLetter() {
+  const unsigned char* buffer = Reader.buffer;
+  const int last = Reader.count - 1;
+  int position = Reader.position;
+  while (position < last) {
+    const unsigned char c = UpperCase(buffer[position++]);
+    if (IsLetter(c) || c == 27) {
+      Reader.position = position;
+      Reader.currentChar = c;
+      return;
+    }
+  }
+  Reader.position = position;
   unsigned char c;
   do {
     c = UpperCase(NextChar());
@@ -32,7 +50,21 @@ void SkipToLetter() {
 }
 
 void SkipToParameter() {
+  const unsigned char* buffer = Reader.buffer;
+  const int last = Reader.count - 1;
+  int position = Reader.position;
   unsigned char c = Reader.currentChar;
+  while (position < last) {
+    const unsigned char next = UpperCase(buffer[position++]);
+    if (IsParameterStart(next) || next == 27) {
+      Reader.position = position;
+      Reader.previousChar = c;
+      Reader.currentChar = next;
+      return;
+    }
+    c = next;
+  }
+  Reader.position = position;
   do {
     Reader.previousChar = c;
     c = UpperCase(NextChar());
@@ -42,14 +74,16 @@ void SkipToParameter() {
 
 namespace {
 
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
 // Exact powers of ten: an exact integer mantissa divided by one of them is
 // the correctly rounded value of the decimal text.
 constexpr double PowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-}  // namespace
-
-double ReadNumber() {
+// The general form: any number text, across block boundaries. Kept apart,
+// so that the short form needs no stack frame for the number text.
+[[gnu::noinline]] double ReadAnyNumber() {
   // The text is gathered in a local buffer, so that the compiler may keep
   // the reader's fields in registers while it scans the digits.
   unsigned char text[NumberTextSize];
@@ -114,9 +148,87 @@ double ReadNumber() {
   return NumberValue(NumberText, length);
 }
 
+}  // namespace
+
 namespace {
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// Eight bytes of the buffer as one word, the first byte lowest.
+std::uint64_t EightBytes(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The count of decimal digits at the start of the eight bytes (8 when all
+// are digits). Per byte: +0x46 sets the high bit from ':' up, -0x30 below
+// '0'; carries and borrows only run out of bytes above the first misfit.
+int LeadingDigits(std::uint64_t bytes) {
+  const std::uint64_t misfits =
+      ((bytes + 0x4646464646464646ull) | (bytes - 0x3030303030303030ull)) & 0x8080808080808080ull;
+  return misfits == 0 ? 8 : std::countr_zero(misfits) / 8;
+}
+
+// The value of the first `count` (1 to 8) digits of the eight bytes: the
+// digits are shifted to the top, behind leading zeros, and combined in pairs,
+// fours and eights.
+std::uint64_t DigitsValue(std::uint64_t bytes, int count) {
+  std::uint64_t v = (bytes - 0x3030303030303030ull) << (64 - 8 * count);
+  v = v * 10 + (v >> 8);
+  v = ((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+       ((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+      32;
+  return v;
+}
+
+constexpr std::uint64_t WholePowersOfTen[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+}  // namespace
+
+double ReadNumber() {
+  // Most numbers of a plot file are whole, of a few digits, and lie inside
+  // the block: they are summed up straight from the buffer. Anything else
+  // (a point, more than 15 digits, a block end before the character after
+  // the number) leaves the reader untouched for the general form.
+  const unsigned char first = Reader.currentChar;
+  if (IsDigit(first)) {
+    const unsigned char* buffer = Reader.buffer;
+    // The block's last byte goes through NextChar, which reads the next block.
+    const int last = Reader.count - 1;
+    int position = Reader.position;
+    std::uint64_t value = first - '0';
+    int digits = 1;
+    int more = 8;
+    // Eight bytes at once while they lie before the block's last byte.
+    if (position + 8 <= last) {
+      const std::uint64_t bytes = EightBytes(buffer + position);
+      more = LeadingDigits(bytes);
+      if (more > 0 && more < 8) {
+        value = value * WholePowersOfTen[more] + DigitsValue(bytes, more);
+        position += more;
+        digits += more;
+      }
+    }
+    if (more == 8) {
+      while (position < last && IsDigit(buffer[position]) && digits < 15) {
+        value = value * 10 + (buffer[position++] - '0');
+        ++digits;
+      }
+    }
+    if (position < last && !IsNumberChar(buffer[position])) {
+      const unsigned char prefix = Reader.previousChar;
+      const bool signed_ = prefix == '+' || prefix == '-';
+      Reader.currentChar = UpperCase(buffer[position]);
+      Reader.position = position + 1;
+      NumberTextLength = digits + (signed_ ? 1 : 0);
+      const double magnitude = static_cast<double>(value);
+      return prefix == '-' ? -magnitude : magnitude;
+    }
+  }
+  return ReadAnyNumber();
+}
+
+namespace {
 
 // Position (from 1) of the first character that does not fit the number
 // syntax, or 0 when the whole text is a number.
