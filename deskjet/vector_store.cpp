@@ -1,5 +1,7 @@
 #include "vector_store.h"
 
+#include <cstdlib>
+
 #include "../platform/memory.h"
 
 VectorList Vectors;
@@ -10,6 +12,10 @@ bool StoreVectorRecord(const PlotVector& v) {
   if (index % VectorChunkRecords == 0) {
     auto* chunk = static_cast<PlotVector*>(AllocateBlock(sizeof(PlotVector) * VectorChunkRecords));
     if (chunk == nullptr) return false;
+    // A run that ends inside a job (no memory left, a full disk) gives the
+    // records back on its way out, as the end of a job does.
+    static const bool releasedAtExit = std::atexit(ReleaseVectors) == 0;
+    (void)releasedAtExit;
     Vectors.chunks.push_back(chunk);
   }
   PlotVector& record = VectorAt(index);
