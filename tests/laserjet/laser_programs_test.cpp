@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,10 +61,23 @@ std::string ThicknessQuestions() {
   return text;
 }
 
-// The one thing that differs from run to run.
-std::string WithoutTimes(const std::string& output) {
-  static const std::regex time("(Elapsed time[a-z ]*: )[0-9]+ min, [0-9]+ sec\\.");
-  return std::regex_replace(output, time, "$1M min, S sec.");
+// The one thing that differs from run to run: the minutes and seconds of
+// "Elapsed time...: M min, S sec." become the letters M and S.
+std::string WithoutTimes(std::string output) {
+  for (std::size_t at = output.find("Elapsed time"); at != std::string::npos;
+       at = output.find("Elapsed time", at + 1)) {
+    std::size_t digits = output.find(": ", at);
+    if (digits == std::string::npos) break;
+    for (char letter : {'M', 'S'}) {
+      digits = output.find_first_not_of(' ', digits + 1);
+      const std::size_t end = output.find_first_not_of("0123456789", digits);
+      if (end == digits || end == std::string::npos) return output;
+      output.replace(digits, end - digits, 1, letter);
+      digits = output.find(',', digits);
+      if (digits == std::string::npos) return output;
+    }
+  }
+  return output;
 }
 
 std::string ProgramPath(LaserProgram program) {
@@ -303,6 +315,67 @@ TEST_P(LaserPrograms, PlacementAnswer) {
   }
 }
 
+// Relative moves from the plot's top left corner, row 407 and column 295:
+// the first row starts in byte 36, 7 dots to the left (columns 295..354 are
+// bytes 36..44); the dot below at row 702 moves down from row 408 only.
+TEST_P(LaserPrograms, RelativePageMovesFromThePlotCorner) {
+  folder_.Write("A.PLT", "SP1;PU1000,1000;PD1000,1200;PU2000,1000;PD;");
+  LaserJobScript job;
+  job.files = {{"A"}};
+  job.mode = "R";
+  ASSERT_EQ(Run({job}).exitCode, 0);
+  EXPECT_EQ(folder_.Read("out.pcl"), Esc("*t300R") + Esc("*p-7X") + Esc("*r1A") + Esc("*b9W") + "\x01" +
+                                         std::string(7, '\xff') + "\xe0" + Esc("*rB") + Esc("*p+294Y") +
+                                         Esc("*r1A") + Esc("*b1W") + "\x01" + Esc("*rB"));
+}
+
+// A page without a dot or draw still starts and ends.
+TEST_P(LaserPrograms, PageWithoutVectors) {
+  folder_.Write("A.PLT", "SP1;PU1000,0;PU2000,400;");
+  LaserJobScript job;
+  job.files = {{"A"}};
+  const ChildResult run = Run({job});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(folder_.Read("out.pcl"), AbsoluteStart + AbsoluteEnd);
+  EXPECT_NE(run.output.find(Program() == LaserProgram::Strelkos ? "Processing 0 vectors..." : "\n0 vectors deleted.\n"),
+            std::string::npos);
+  EXPECT_NE(run.output.find("Log in"), std::string::npos);
+}
+
+// What lies left of column 0, right of column 2279 or above row 0 is not
+// printed; the rest is. The interpreter keeps plots inside its window, so
+// the placement moves them off the page.
+TEST_P(LaserPrograms, PartsOffThePageAreCut) {
+  struct Case {
+    std::string plot, origin;
+    int thickness;
+    int firstRow, lastRow, firstColumn, lastColumn;  // the dots: a rectangle
+  };
+  const Case cases[] = {
+      // Across the page in rows 407..409 from page y -800 (column -236)
+      // to 6200 (1829).
+      {"SP1;PU1000,0;PD1000,7000;", "0 -2", 3, 407, 409, 0, 1831},
+      // From page y 1200 (column 354) to 8200 (2419).
+      {"SP1;PU1000,0;PD1000,7000;", "0 3", 3, 407, 409, 354, 2279},
+      // Down the page from page x -800 (row -124) to 200 (row 171).
+      {"SP1;PU0,0;PD1000,0;", "-2 0", 1, 0, 171, 0, 0},
+      // A 9-dot square from column 2277 (page y 7720).
+      {"SP1;PU1000,7000;PD;", "0 1.8", 9, 407, 415, 2277, 2279},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plot + " at " + c.origin);
+    folder_.Write("A.PLT", c.plot);
+    LaserJobScript job;
+    job.files = {{"A", "100", "0", c.origin}};
+    job.thickness = {c.thickness, 1, 1, 1, 1, 1, 1, 1};
+    ASSERT_EQ(Run({job}).exitCode, 0);
+    std::vector<PclDot> expected;
+    for (int r = c.firstRow; r <= c.lastRow; ++r)
+      for (int col = c.firstColumn; col <= c.lastColumn; ++col) expected.push_back({r, col});
+    EXPECT_EQ(ListPclDots(Page(), PclInk::Black), expected);
+  }
+}
+
 // The segment drawn with pen 0 is neither drawn, counted nor written; the
 // pen position it leaves is where the next pen starts.
 TEST_P(LaserPrograms, PenZeroDrawsNothing) {
@@ -400,6 +473,25 @@ TEST_P(LaserPrograms, FullDiskEndsTheRunWithItsLine) {
   std::string logBytes;
   for (const std::string& l : log) logBytes += l + "\r\n";
   EXPECT_EQ(Log(), logBytes);
+}
+
+// The disk fills while the rows of a large page go out: the run still ends
+// with the line and exit code 0, its job memory given back.
+TEST_P(LaserPrograms, FullDiskInTheMiddleOfAPage) {
+  folder_.Write("MANY.PLT", SeventyThousandSegments());
+  LaserJobScript job;
+  job.files = {{"MANY"}};
+  job.pclName = "/dev/full";
+  const ChildResult run = Run({job});
+  EXPECT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+  // Strelkos ends the line "Printing..." before it sends; Strelko does not.
+  const std::string tail = Program() == LaserProgram::Strelkos ? "Printing...\nDisk write error\n"
+                                                               : "Printing...Disk write error\n";
+  EXPECT_EQ(run.output.substr(run.output.rfind("Printing...")), tail);
+  const std::string log = Log();
+  const std::string line = "cm.\r\nDisk write error\r\n";
+  ASSERT_GE(log.size(), line.size());
+  EXPECT_EQ(log.substr(log.size() - line.size()), line);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, LaserPrograms, testing::Values(LaserProgram::Strelkos, LaserProgram::Strelko),

@@ -13,6 +13,7 @@
 
 #include "child_runner.h"
 #include "memory.h"
+#include "pcl_decoder.h"
 #include "scratch_folder.h"
 #include "vector_coverage.h"
 
@@ -23,6 +24,8 @@ inline const char* ProgramName(LaserProgram program) {
 }
 // For test messages.
 inline void PrintTo(LaserProgram program, std::ostream* out) { *out << ProgramName(program); }
+
+inline void PrintTo(const PclDot& dot, std::ostream* out) { *out << "(" << dot.row << "," << dot.col << ")"; }
 
 inline const char* LogNameOf(LaserProgram program) {
   return program == LaserProgram::Strelkos ? "STRELKOS.LOG" : "STRELKO.LOG";

@@ -5,7 +5,6 @@
 // the whole program in a forked copy of the test, in a scratch folder.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -122,11 +121,12 @@ TEST_F(StrelkoBands, WideSquareIsCutAtTheBandsAndKept) {
   EXPECT_EQ(ListPclDots(page, PclInk::Black), expected);
 }
 
+// Room for one chunk of the store: the 65537th vector finds none.
 TEST_F(StrelkoBands, NoMemoryForAVector) {
-  folder_.Write("A.PLT", "SP1;PU0,0;PD1000,0;");
+  folder_.Write("MANY.PLT", SeventyThousandSegments());
   LaserJobScript job;
-  job.files = {{"A"}};
-  const ChildResult run = Run(RunAnswers(LaserProgram::Strelko, {job}), 1000);
+  job.files = {{"MANY"}};
+  const ChildResult run = Run(RunAnswers(LaserProgram::Strelko, {job}), StoreChunkBytes + 1000);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output.substr(run.output.rfind("Reading")),
             "Reading HP-GL file #1...\nNot enough memory for storing plot vectors.\n");
@@ -134,6 +134,7 @@ TEST_F(StrelkoBands, NoMemoryForAVector) {
   const std::string line = "Pen # 8 ==>  1\r\nNot enough memory for storing plot vectors.\r\n";
   ASSERT_GE(log.size(), line.size());
   EXPECT_EQ(log.substr(log.size() - line.size()), line);
+  EXPECT_FALSE(folder_.Exists("out.pcl"));
 }
 
 TEST_F(StrelkoBands, NoMemoryForTheBand) {
@@ -164,10 +165,13 @@ TEST_F(StrelkoBands, SeventyThousandVectorsInEightBands) {
   const std::string lines = BandLines(run.output);
   EXPECT_EQ(lines.substr(0, 21), "Sorting 70000 vectors");
   EXPECT_NE(lines.find("\n70000 vectors deleted.\n"), std::string::npos);
-  static const std::regex done("Rasterizing\\.\\.\\.Printing\\.\\.\\.([ 0-9]{3})% Done\n");
+  // Each band's line: "Rasterizing...Printing...", 3 columns, "% Done".
   std::vector<int> percentages;
-  for (auto it = std::sregex_iterator(lines.begin(), lines.end(), done); it != std::sregex_iterator(); ++it)
-    percentages.push_back(std::stoi((*it)[1].str()));
+  const std::string band = "Rasterizing...Printing...";
+  for (std::size_t at = lines.find(band); at != std::string::npos; at = lines.find(band, at + 1)) {
+    EXPECT_EQ(lines.substr(at + band.size() + 3, 7), "% Done\n");
+    percentages.push_back(std::stoi(lines.substr(at + band.size(), 3)));
+  }
   ASSERT_EQ(percentages.size(), 8u) << lines;
   for (std::size_t i = 0; i < percentages.size(); ++i) {
     EXPECT_GE(percentages[i], i == 0 ? 0 : percentages[i - 1]) << lines;
@@ -200,10 +204,9 @@ TEST_P(StrelkoPlots, PageDoesNotDependOnTheBand) {
   // How many vectors the store must hold.
   const ChildResult unlimited = Run(RunAnswers(LaserProgram::Strelko, {job}), 0);
   ASSERT_EQ(unlimited.exitCode, 0) << unlimited.output;
-  std::smatch sorting;
-  ASSERT_TRUE(std::regex_search(unlimited.output, sorting, std::regex("Sorting ([0-9]+) vectors")));
-  const std::size_t vectors = std::stoul(sorting[1].str());
-
+  const std::size_t sorting = unlimited.output.find("Sorting ");
+  ASSERT_NE(sorting, std::string::npos);
+  const std::size_t vectors = std::stoul(unlimited.output.substr(sorting + 8));
   for (int blocks : {1, 2, 5}) {
     SCOPED_TRACE(std::to_string(blocks) + " blocks");
     const ChildResult run = Run(RunAnswers(LaserProgram::Strelko, {job}), MemoryForBlocks(blocks, StoreBytes(vectors)));

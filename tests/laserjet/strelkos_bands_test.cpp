@@ -5,7 +5,6 @@
 // test, in a scratch folder.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,10 +67,14 @@ TEST_P(StrelkosLines, PassesCoverThePlot) {
   const ChildResult run = Run(RunAnswers(LaserProgram::Strelkos, {job}), c.blocks);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(CountOf(run.output, "Pass No. "), static_cast<std::size_t>(c.passes));
+  // An empty line before each pass; the first ends the "Processing" line.
   for (int pass = 1; pass <= c.passes; ++pass)
-    EXPECT_NE(run.output.find("\nPass No. " + std::to_string(pass) + "\nReading HP-GL file #1...\nPrinting...\n"),
+    EXPECT_NE(run.output.find((pass == 1 ? "Processing 1 vectors...\n" : "Printing...\n\n") +
+                              std::string("Pass No. ") + std::to_string(pass) +
+                              "\nReading HP-GL file #1...\nPrinting...\n"),
               std::string::npos)
         << pass;
+  EXPECT_NE(run.output.find("Printing...\nBitmap Output in out.pcl\n"), std::string::npos);
   // The survey pass and one pass per band.
   EXPECT_EQ(CountOf(run.output, "Reading HP-GL file #1..."), static_cast<std::size_t>(c.passes + 1));
 
