@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../platform/files.h"
+#include "../platform/format.h"
 #include "hpgl.h"
 
 constexpr int MfPenCount = 8;
@@ -32,6 +33,11 @@ inline double MetafontY(double pageX, double /*pageY*/) { return (PageLengthX - 
 std::string CompleteMfName(const std::string& typed);
 std::string LogNameFor(const std::string& mfName);
 std::string LineCommand(double a1, double b1, double a2, double b2);
+// The same line command with its CR LF, put together in a buffer of
+// MfLineRoom characters (the line of every stroke is written this way, one
+// write a line); returns the end of the line.
+constexpr int MfLineRoom = 4 * MaxRealLength + 32;
+char* WriteLineCommandLine(char* out, double a1, double b1, double a2, double b2);
 std::string BoundsLine(const MfExtent& extent);
 std::string PenWidthLine(double points);
 void StartExtent(MfExtent& extent);   // empty: nothing drawn yet

@@ -1,6 +1,7 @@
 // The converter's interpreter hooks: its variant, line sink and pen choice.
 // Linked into the zenkett executable and the converter's tests only.
 #include <cstdint>
+#include <string_view>
 
 #include "converter.h"
 #include "job_dialog.h"
@@ -37,7 +38,11 @@ void LineSink(double x, double y, int kind) {
     PreviewSink(page, kind);
     return;
   }
-  if (drawn) WriteTextLine(Metafont.file, LineCommand(a1, b1, a2, b2));
+  if (drawn) {
+    char line[MfLineRoom];
+    const char* end = WriteLineCommandLine(line, a1, b1, a2, b2);
+    WriteText(Metafont.file, std::string_view(line, static_cast<std::size_t>(end - line)));
+  }
 }
 
 void SelectPen() {

@@ -1,5 +1,7 @@
 // The lines of the METAFONT file and the page extent.
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "../platform/format.h"
 #include "converter.h"
@@ -19,9 +21,31 @@ std::string LogNameFor(const std::string& mfName) {
   return (mfName.substr(0, kept) + "LOG").substr(0, MfNameLength);
 }
 
+namespace {
+
+char* WriteLiteral(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+}  // namespace
+
+char* WriteLineCommandLine(char* out, double a1, double b1, double a2, double b2) {
+  out = WriteLiteral(out, "line((");
+  out = WriteReal(out, a1, 6, 3);
+  *out++ = ',';
+  out = WriteReal(out, b1, 6, 3);
+  out = WriteLiteral(out, "),(");
+  out = WriteReal(out, a2, 6, 3);
+  *out++ = ',';
+  out = WriteReal(out, b2, 6, 3);
+  return WriteLiteral(out, "));\r\n");
+}
+
 std::string LineCommand(double a1, double b1, double a2, double b2) {
-  return "line((" + FormatReal(a1, 6, 3) + "," + FormatReal(b1, 6, 3) + "),(" + FormatReal(a2, 6, 3) + "," +
-         FormatReal(b2, 6, 3) + "));";
+  char line[MfLineRoom];
+  const char* end = WriteLineCommandLine(line, a1, b1, a2, b2);
+  return std::string(line, static_cast<std::size_t>(end - 2 - line));  // without the line end
 }
 
 std::string BoundsLine(const MfExtent& e) {

@@ -1,12 +1,48 @@
 // Numbers for the console messages and logs: fixed decimals, right-aligned,
-// rounded half away from zero on the last decimal written.
+// rounded half away from zero on the last decimal written. The rounding is
+// done on the exact binary value: a double is m * 2^e, so |value| * 10^d is
+// m * 10^d shifted by e bits, an integer of at most 100 bits for up to 14
+// decimals, and the bits shifted out tell exactly whether it lies at or
+// above a half.
 #include "format.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// Decimals that the fixed-point rounding takes; the programs write at most 3.
+// Up to 14 the library's thirty guard digits decide every half exactly as
+// well (no double's scaled fraction comes closer to a half than 10^-30
+// without being one), so both ways give the same digits.
+constexpr int FixedPointDecimals = 14;
+
+constexpr std::uint64_t PowersOfTen[FixedPointDecimals + 1] = {
+    1ull,          10ull,          100ull,          1000ull,          10000ull,
+    100000ull,     1000000ull,     10000000ull,     100000000ull,     1000000000ull,
+    10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+};
+
+int ClampWidth(int width) { return width > MaxFieldWidth ? MaxFieldWidth : width; }
+
+int ClampDecimals(int decimals) { return decimals < 0 ? 0 : (decimals > 60 ? 60 : decimals); }
+
+// A short text copied byte by byte: a library call would cost more.
+char* WritePadded(char* out, const char* text, int length, int width) {
+  for (int blanks = width - length; blanks > 0; --blanks) *out++ = ' ';
+  for (int i = 0; i < length; ++i) *out++ = text[i];
+  return out;
+}
+
+// "00" to "99", for two digits a step.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 std::string PadLeft(std::string text, int width) {
   if (width > 0 && static_cast<int>(text.size()) < width) {
@@ -29,20 +65,53 @@ void RoundUpDigits(std::string& digits) {
   digits.insert(0, 1, '1');
 }
 
+// |value| * 10^decimals rounded half away from zero, when it fits 64 bits.
+bool ScaledWhole(double magnitude, int decimals, std::uint64_t& whole) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int exponentField = static_cast<int>(bits >> 52 & 0x7ff);
+  std::uint64_t mantissa = bits & ((1ull << 52) - 1);
+  int exponent = -1074;  // subnormal
+  if (exponentField != 0) {
+    mantissa |= 1ull << 52;
+    exponent = exponentField - 1075;
+  }
+  if (mantissa == 0) {
+    whole = 0;
+    return true;
+  }
+  // Below 2^53 * 10^14 < 2^100.
+  const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * PowersOfTen[decimals];
+  if (exponent >= 0) {
+    if (exponent >= 64 || (product >> (64 - exponent)) != 0) return false;
+    whole = static_cast<std::uint64_t>(product << exponent);
+    return true;
+  }
+  const int shift = -exponent;
+  if (shift > 100) {  // below a half
+    whole = 0;
+    return true;
+  }
+  unsigned __int128 quotient = product >> shift;
+  const unsigned __int128 rest = product - (quotient << shift);
+  if (rest >= static_cast<unsigned __int128>(1) << (shift - 1)) ++quotient;
+  if ((quotient >> 64) != 0) return false;
+  whole = static_cast<std::uint64_t>(quotient);
+  return true;
+}
+
 }  // namespace
 
-std::string FormatReal(double value, int width, int decimals) {
-  if (width > 1000) width = 1000;
-  if (decimals < 0) decimals = 0;
-  if (decimals > 60) decimals = 60;
+std::string FormatRealByLibrary(double value, int width, int decimals) {
+  width = ClampWidth(width);
+  decimals = ClampDecimals(decimals);
   if (std::isnan(value)) return PadLeft("NaN", width);
   if (std::isinf(value)) return PadLeft(value < 0 ? "-Inf" : "Inf", width);
 
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
-  // Thirty guard digits are far below the precision of a double, so the digit
-  // after the last decimal tells exactly whether the value lies at or above a
-  // half (exact halves such as 0.125 are written out in full).
+  // Thirty guard digits: the digit after the last decimal tells whether the
+  // value lies at or above a half (exact halves such as 0.125 are written
+  // out in full).
   const int guard = 30;
   std::vector<char> buffer(static_cast<std::size_t>(400 + decimals + guard));
   std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals + guard, magnitude);
@@ -61,7 +130,55 @@ std::string FormatReal(double value, int width, int decimals) {
   return PadLeft(digits, width);
 }
 
+char* WriteReal(char* out, double value, int width, int decimals) {
+  width = ClampWidth(width);
+  decimals = ClampDecimals(decimals);
+  std::uint64_t whole;
+  if (decimals > FixedPointDecimals || !std::isfinite(value) || !ScaledWhole(std::fabs(value), decimals, whole)) {
+    const std::string text = FormatRealByLibrary(value, width, decimals);
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  // At most 20 digits, the point, 14 leading zeros and the sign.
+  char text[40];
+  char* const end = text + sizeof text;
+  char* first = end;
+  const bool negative = std::signbit(value) && whole != 0;
+  // The decimals, then the digits before the point (at least one).
+  int written = 0;
+  for (; written + 2 <= decimals; written += 2) {
+    const char* pair = DigitPairs + 2 * (whole % 100);
+    whole /= 100;
+    *--first = pair[1];
+    *--first = pair[0];
+  }
+  if (written < decimals) {
+    *--first = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  if (decimals > 0) *--first = '.';
+  while (whole >= 100) {
+    const char* pair = DigitPairs + 2 * (whole % 100);
+    whole /= 100;
+    *--first = pair[1];
+    *--first = pair[0];
+  }
+  if (whole >= 10) {
+    *--first = DigitPairs[2 * whole + 1];
+    *--first = DigitPairs[2 * whole];
+  } else {
+    *--first = static_cast<char>('0' + whole);
+  }
+  if (negative) *--first = '-';
+  return WritePadded(out, first, static_cast<int>(end - first), width);
+}
+
+std::string FormatReal(double value, int width, int decimals) {
+  char text[MaxFieldWidth > MaxRealLength ? MaxFieldWidth : MaxRealLength];
+  return std::string(text, WriteReal(text, value, width, decimals));
+}
+
 std::string FormatInteger(long value, int width) {
-  if (width > 1000) width = 1000;
+  width = ClampWidth(width);
   return PadLeft(std::to_string(value), width);
 }
