@@ -286,6 +286,54 @@ TEST_P(LaserPrograms, JobsCloseTheirFiles) {
   EXPECT_EQ(CountOf(run.output, "Reading HP-GL file #4..."), Program() == LaserProgram::Strelkos ? 3u : 1u);
 }
 
+// A job with the HP-GL file only: its pass, its line on the console, in
+// Strelko's log also the file's name, and no page.
+TEST_P(LaserPrograms, HpglFileOnly) {
+  folder_.Write("A.PLT", "SP1;PU1000,0;PD1000,100;");
+  LaserJobScript job;
+  job.files = {{"A"}};
+  job.pcl = false;
+  job.hpgl = true;
+  job.hpglName = "h";
+  const ChildResult run = Run({job});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("(Y/N) Output filespec for HP-GL? (.PLT) Reading HP-GL file #1...\nHP-GL output in h.PLT\n" +
+                            CountQuestion),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(CountOf(run.output, "Reading HP-GL file"), 1u);
+  EXPECT_EQ(folder_.Read("h.PLT"), "SP1;PU1000,0;PD1000,100;SP0;");
+  std::vector<std::string> log = {"   1 files on one page.", "A.PLT"};
+  log.insert(log.end(), DefaultPlacement1.begin(), DefaultPlacement1.end());
+  if (Program() == LaserProgram::Strelko) log.push_back("HP-GL output in h.PLT");
+  std::string logBytes;
+  for (const std::string& l : log) logBytes += l + "\r\n";
+  EXPECT_EQ(Log(), logBytes);
+  EXPECT_FALSE(folder_.Exists("out.pcl"));
+}
+
+// Nothing of one job's page carries over into the next: the second page of
+// a run is the page of a run of its own.
+TEST_P(LaserPrograms, SecondJobStartsAfresh) {
+  for (const char* name : {"gp-lines.hpgl", "pu-pic-v1.hpgl"})
+    folder_.Write(name, ReadWholeFile(std::string(LASER_DATA_DIR) + "/" + name));
+  LaserJobScript first;
+  first.files = {{"gp-lines.hpgl"}};
+  first.pclName = "first.pcl";
+  first.thickness = {3, 3, 3, 3, 3, 3, 3, 3};
+  LaserJobScript second;
+  second.files = {{"pu-pic-v1.hpgl", "80", "0", "3 4"}};
+  second.pclName = "second.pcl";
+  second.mode = "R";
+  second.thickness = {2, 1, 1, 1, 1, 1, 1, 1};
+  ASSERT_EQ(Run({first, second}).exitCode, 0);
+  const std::string page = folder_.Read("second.pcl");
+  second.pclName = "alone.pcl";
+  ASSERT_EQ(Run({second}).exitCode, 0);
+  EXPECT_GT(page.size(), 100u);
+  EXPECT_TRUE(folder_.Read("alone.pcl") == page) << "the second page differs";
+}
+
 // The placement answer: R or r is relative, anything else absolute. A
 // relative page has no reset, orientation, margins or form feed, and its
 // cursor is taken to stand at the plot's top left corner (row 407, column
