@@ -15,11 +15,10 @@ namespace {
 constexpr double CharacterPitch = 6;  // grid units, 1.5 character widths
 constexpr double LinePitch = 16;      // grid units, 2 character heights
 
-// Where the next number of the glyph being drawn is read: a position in the
-// glyph text (the count of characters already taken), or the input for UC.
-struct GlyphReader {
-  int glyph;     // 0: a user-defined character read from the input
-  int position;  // in StrokeFontText
+// A user-defined character (UC) reads its pen program from the input; it
+// ends at the next instruction, also at one that directly follows a number
+// or that begins with ESC, and then completes a pair with 0.
+struct InputGlyphReader {
   bool ended;
 };
 
@@ -27,36 +26,45 @@ void MoveToIfInside(double x, double y) {
   if (InsideWindow(x, y)) LineSink(x, y, SinkMove);
 }
 
-// The next number of the glyph. The glyph texts hold short decimal numbers,
-// each followed by one space: all digits make one exact whole number that a
-// single division by a power of ten scales, rounded once as NumberValue
-// rounds.
-double ReadGlyphNumber(GlyphReader& r) {
-  // A glyph that ends inside a pair completes it with 0 rather than read on
-  // into the next glyph or the next instruction.
+double ReadInputGlyphNumber(InputGlyphReader& r) {
   if (r.ended) return 0;
-  if (r.glyph == 0) {
-    // The character ends at the next instruction, also at one that directly
-    // follows a number or that begins with ESC.
-    double v = ReadNumber();
-    if (!AtInstruction()) SkipToParameter();
-    r.ended = AtInstruction();
-    return v;
+  double v = ReadNumber();
+  if (!AtInstruction()) SkipToParameter();
+  r.ended = AtInstruction();
+  return v;
+}
+
+// The pen on the character grid while one glyph is drawn.
+struct GlyphPen {
+  double x, y;  // grid units from the carriage
+  bool down;
+  double dx, dy;  // where the glyph sits against the carriage (symbols)
+};
+
+void GlyphMove(GlyphPen& pen, double stepX, double stepY) {
+  PlotterState& s = Plotter;
+  pen.x += stepX;
+  pen.y += stepY;
+  // The slant leans every point by its height; a character height of 0 has
+  // no height to lean by, so there is no slant. Evaluated in this order for
+  // every point, so that points whose lean is a short binary fraction land
+  // on it exactly.
+  const double x = pen.x, y = pen.y;
+  double u = s.charHeight != 0 ? x + y * s.slant * s.charWidth / s.charHeight : x;
+  double px, py;
+  ApplyTransform(u + s.carriageX + pen.dx, y + s.carriageY + pen.dy, s.labelTransform, px, py);
+  if (pen.down) {
+    DrawSegment(s.penX, s.penY, px, py);
+  } else {
+    s.penX = px;
+    s.penY = py;
+    MoveToIfInside(px, py);
   }
-  const int end = GlyphEnds[r.glyph];
-  const char* text = StrokeFontText;
-  int i = r.position;
-  bool negative = false;
-  if (i < end && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  double digits = 0, scale = 1;
-  while (i < end && text[i] >= '0' && text[i] <= '9') digits = digits * 10 + (text[i++] - '0');
-  if (i < end && text[i] == '.')
-    for (++i; i < end && text[i] >= '0' && text[i] <= '9'; ++i, scale *= 10) digits = digits * 10 + (text[i] - '0');
-  while (i < end && text[i] != ' ') ++i;  // the space that ends the number
-  r.position = i < end ? i + 1 : end;
-  r.ended = r.position >= end;
-  double value = digits / scale;
-  return negative ? -value : value;
+}
+
+void GlyphPenDown(GlyphPen& pen) {
+  pen.down = true;
+  if (InsideWindow(Plotter.penX, Plotter.penY)) LineSink(Plotter.penX, Plotter.penY, SinkPoint);
 }
 
 void SetCharacterSize(double width, double height) {
@@ -124,37 +132,29 @@ void DrawGlyph(int glyph, double dx, double dy) {
     glyph = 95 + replacement;
   }
   if (accent) ControlCharacter(BS);
-  if (glyph >= 0 && glyph <= GlyphCount) {
-    GlyphReader reader{glyph, glyph >= 2 ? GlyphEnds[glyph - 1] : 0, false};
-    // The slant leans every point by its height; a character height of 0
-    // has no height to lean by, so there is no slant.
-    bool leans = s.charHeight != 0;
-    double x = 0, y = 0;
-    bool down = false;
+  if (glyph == 0) {
+    GlyphPen pen{0, 0, false, dx, dy};
+    InputGlyphReader reader{false};
     do {
-      double v = ReadGlyphNumber(reader);
+      double v = ReadInputGlyphNumber(reader);
       if (std::fabs(v) < 99) {
-        x += v;
-        y += ReadGlyphNumber(reader);
-        // Evaluated in this order for every point, so that points whose
-        // lean is a short binary fraction land on it exactly.
-        double u = leans ? x + y * s.slant * s.charWidth / s.charHeight : x;
-        double px, py;
-        ApplyTransform(u + s.carriageX + dx, y + s.carriageY + dy, s.labelTransform, px, py);
-        if (down) {
-          DrawSegment(s.penX, s.penY, px, py);
-        } else {
-          s.penX = px;
-          s.penY = py;
-          MoveToIfInside(px, py);
-        }
+        GlyphMove(pen, v, ReadInputGlyphNumber(reader));
       } else if (v >= 99) {
-        down = true;
-        if (InsideWindow(s.penX, s.penY)) LineSink(s.penX, s.penY, SinkPoint);
+        GlyphPenDown(pen);
       } else {
-        down = false;
+        pen.down = false;
       }
     } while (!reader.ended);
+  } else if (glyph > 0 && glyph <= GlyphCount) {
+    GlyphPen pen{0, 0, false, dx, dy};
+    const GlyphSteps steps = StepsOfGlyph(glyph);
+    for (const GlyphStep* step = steps.first; step != steps.first + steps.count; ++step) {
+      switch (step->kind) {
+        case GlyphStepKind::Step: GlyphMove(pen, step->dx, step->dy); break;
+        case GlyphStepKind::PenDown: GlyphPenDown(pen); break;
+        case GlyphStepKind::PenUp: pen.down = false; break;
+      }
+    }
   }
   ControlCharacter(SPACE);
 }

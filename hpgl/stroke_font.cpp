@@ -17,6 +17,7 @@
 #include "stroke_font.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -398,6 +399,73 @@ const std::int16_t GlyphEnds[GlyphCount + 1] = {
 #undef ENDS_8
 };
 static_assert(18 * 8 == GlyphCount + 1, "GlyphEnds lists every entry of Ends");
+
+namespace {
+
+// The next number of a glyph text. The texts hold short decimal numbers,
+// each followed by one space: all digits make one exact whole number that a
+// single division by a power of ten scales, rounded once as NumberValue
+// rounds. A glyph that ends inside a pair completes it with 0.
+double NextGlyphNumber(int end, int& position, bool& ended) {
+  if (ended) return 0;
+  const char* text = StrokeFontText;
+  int i = position;
+  bool negative = false;
+  if (i < end && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  double digits = 0, scale = 1;
+  while (i < end && text[i] >= '0' && text[i] <= '9') digits = digits * 10 + (text[i++] - '0');
+  if (i < end && text[i] == '.')
+    for (++i; i < end && text[i] >= '0' && text[i] <= '9'; ++i, scale *= 10) digits = digits * 10 + (text[i] - '0');
+  while (i < end && text[i] != ' ') ++i;  // the space that ends the number
+  position = i < end ? i + 1 : end;
+  ended = position >= end;
+  double value = digits / scale;
+  return negative ? -value : value;
+}
+
+// Every step takes at least three characters of the text ("99 ", "0 8 ").
+constexpr int MostSteps = static_cast<int>(sizeof(StrokeFontText)) / 3 + GlyphCount;
+
+struct FontSteps {
+  GlyphStep steps[MostSteps];
+  int firstStep[GlyphCount + 2];  // glyph g has the steps firstStep[g] .. firstStep[g+1]-1
+};
+
+// Each glyph as the pen program reads it: a number of 99 or more is the pen
+// going down, -99 or less up, anything else the x of a move whose y follows.
+void ParseGlyphs(FontSteps& font) {
+  int count = 0;
+  for (int g = 1; g <= GlyphCount; ++g) {
+    font.firstStep[g] = count;
+    const int end = GlyphEnds[g];
+    int position = GlyphEnds[g - 1];
+    bool ended = false;
+    do {
+      GlyphStep& step = font.steps[count++];
+      step = {0, 0, GlyphStepKind::Step};
+      const double v = NextGlyphNumber(end, position, ended);
+      if (std::fabs(v) < 99) {
+        step.dx = v;
+        step.dy = NextGlyphNumber(end, position, ended);
+      } else {
+        step.kind = v >= 99 ? GlyphStepKind::PenDown : GlyphStepKind::PenUp;
+      }
+    } while (!ended);
+  }
+  font.firstStep[GlyphCount + 1] = count;
+}
+
+}  // namespace
+
+GlyphSteps StepsOfGlyph(int glyph) {
+  static const FontSteps* const font = [] {
+    static FontSteps parsed;
+    ParseGlyphs(parsed);
+    return &parsed;
+  }();
+  const int first = font->firstStep[glyph];
+  return {font->steps + first, font->firstStep[glyph + 1] - first};
+}
 
 // #, apostrophe, [, backslash, ], ^, underscore, grave accent, {, |, }, ~
 const int NationalCodes[12] = {3, 7, 59, 60, 61, 62, 63, 64, 91, 92, 93, 94};

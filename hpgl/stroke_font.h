@@ -12,6 +12,23 @@ extern const int StrokeFontTextLength;
 // glyph g; GlyphEnds[0] = 0. The text of glyph g is (GlyphEnds[g-1], GlyphEnds[g]].
 extern const std::int16_t GlyphEnds[GlyphCount + 1];
 
+// A glyph's pen program parsed into steps, once, at the first character
+// drawn: labels are drawn from the steps, never from the text.
+enum class GlyphStepKind : std::uint8_t {
+  Step,     // by (dx, dy) on the grid, drawn while the pen is down
+  PenDown,  // 99: the pen goes down and marks a point
+  PenUp,    // -99
+};
+struct GlyphStep {
+  double dx, dy;  // of a Step
+  GlyphStepKind kind;
+};
+struct GlyphSteps {
+  const GlyphStep* first;
+  int count;
+};
+GlyphSteps StepsOfGlyph(int glyph);  // glyph 1 to GlyphCount
+
 // The twelve ASCII characters (as glyph numbers) that national sets replace.
 extern const int NationalCodes[12];
 // For the 48 replacement glyphs 96..143: drawn after a backspace.

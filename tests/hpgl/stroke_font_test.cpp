@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "input_reader.h"
 #include "stroke_font.h"
 
 namespace {
@@ -155,6 +156,40 @@ TEST(StrokeFontText, KeepsTheThreeFixedGlyphs) {
   };
   for (const GivenGlyph& c : given) EXPECT_EQ(GlyphText(c.glyph), c.text) << "glyph " << c.glyph;
   EXPECT_EQ(GlyphEnds[1], 24);
+}
+
+TEST(StrokeFontSteps, AreTheGlyphTextReadNumberByNumber) {
+  // The steps drawn are the text as the interpreter would read its numbers:
+  // 99 and more the pen down, -99 and less up, any other number the x of a
+  // step whose y follows.
+  for (int g = 1; g <= GlyphCount; ++g) {
+    std::vector<double> numbers;
+    const std::string text = GlyphText(g);
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t space = text.find(' ', i);
+      numbers.push_back(NumberValue(reinterpret_cast<const unsigned char*>(text.data() + i), int(space - i)));
+      i = space + 1;
+    }
+    std::vector<GlyphStep> expected;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (numbers[i] >= 99) {
+        expected.push_back({0, 0, GlyphStepKind::PenDown});
+      } else if (numbers[i] <= -99) {
+        expected.push_back({0, 0, GlyphStepKind::PenUp});
+      } else {
+        const double dy = i + 1 < numbers.size() ? numbers[i + 1] : 0;
+        expected.push_back({numbers[i], dy, GlyphStepKind::Step});
+        ++i;
+      }
+    }
+    const GlyphSteps steps = StepsOfGlyph(g);
+    ASSERT_EQ(steps.count, static_cast<int>(expected.size())) << Describe(g);
+    for (int k = 0; k < steps.count; ++k) {
+      EXPECT_EQ(steps.first[k].kind, expected[k].kind) << Describe(g) << ", step " << k;
+      EXPECT_EQ(steps.first[k].dx, expected[k].dx) << Describe(g) << ", step " << k;
+      EXPECT_EQ(steps.first[k].dy, expected[k].dy) << Describe(g) << ", step " << k;
+    }
+  }
 }
 
 TEST(StrokeFontGlyphs, EveryGlyphIsACompleteProgramThatDraws) {
