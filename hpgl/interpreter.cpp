@@ -186,7 +186,7 @@ void InterpretFile() {
   StartReading();
   SkipToLetter();
   while (!Reader.exhausted) {
-    if (Variant.stopOnKey && ConsoleKeyPressed()) break;
+    if (Variant.stopOnKey && ConsoleKeyPressedLazily()) break;
     Dispatch();
   }
 }

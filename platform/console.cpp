@@ -4,6 +4,7 @@
 #include "console.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
@@ -257,6 +258,22 @@ bool ConsoleKeyPressed() {
   }
   // Piped input that has ended never brings a key: only a window can.
   return c.input.ended && !GraphicsWindowOpen();
+}
+
+bool ConsoleKeyPressedLazily() {
+  // The clock is read every 64th question only: a question between two
+  // looks is a decrement and a test.
+  constexpr int QuestionsPerClockRead = 64;
+  constexpr auto LookInterval = std::chrono::milliseconds(1);
+  static int questionsLeft = 0;
+  static std::chrono::steady_clock::time_point lastLook{};
+  if (InputBytesBuffered(TheConsole().input)) return true;
+  if (--questionsLeft > 0) return false;
+  questionsLeft = QuestionsPerClockRead;
+  const auto now = std::chrono::steady_clock::now();
+  if (lastLook != std::chrono::steady_clock::time_point{} && now - lastLook < LookInterval) return false;
+  lastLook = now;
+  return ConsoleKeyPressed();
 }
 
 int ConsoleReadKey() {

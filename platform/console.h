@@ -33,6 +33,13 @@ std::vector<double> ConsoleReadReals(int count);  // on one line or across lines
 // program with run-time error 100. Closing the window is the key Esc (27).
 bool ConsoleKeyPressed();
 int ConsoleReadKey();  // waits; returns the key's character code
+// The key test of a loop that asks before every step, such as the viewer's
+// plot: a key already read in (or at the end of piped input) is seen at
+// once, but the terminal, pipe and window are looked at only when a
+// millisecond has passed since the last look, so a key stops the loop about
+// a millisecond late at most and asking costs next to nothing. The first
+// question always looks.
+bool ConsoleKeyPressedLazily();
 
 // The 16 text colours of the classic text palette (0 black .. 15 white),
 // written as ANSI sequences only when standard output is a terminal.

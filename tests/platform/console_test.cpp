@@ -102,6 +102,42 @@ TEST(ConsolePipe, TheEndOfPipedInputCountsAsAKeyWithoutAWindow) {
   EXPECT_EQ(child.output, "1");
 }
 
+TEST(ConsolePipe, TheLazyKeyTestSeesAWaitingKeyAtTheFirstQuestion) {
+  // A key typed before the plot starts stops it before its first
+  // instruction; so does the end of piped input. Asking takes no key away.
+  const ChildResult waiting = RunInChild("k", [] {
+    const bool seen = ConsoleKeyPressedLazily();
+    std::printf("%d %c", seen ? 1 : 0, ConsoleReadKey());
+  });
+  EXPECT_EQ(waiting.output, "1 k");
+  const ChildResult ended = RunInChild("", [] { std::printf("%d", ConsoleKeyPressedLazily() ? 1 : 0); });
+  EXPECT_EQ(ended.output, "1");
+}
+
+TEST(ConsolePipe, TheLazyKeyTestSeesAKeyThatArrivesWhileItIsAsked) {
+  // The child asks as a plot loop does, without end, until the key is
+  // seen; the test sends the key only when the child has asked for a while.
+  ChildOptions options;
+  options.input = ChildInput::OpenEmpty;
+  options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+  RunningChild child = StartChildCode(options, [] {
+    long questions = 0;
+    while (!ConsoleKeyPressedLazily()) {
+      if (++questions == 100000) {
+        std::printf("asking ");
+        std::fflush(stdout);
+      }
+    }
+    std::printf("then %c", ConsoleReadKey());
+  });
+  for (int i = 0; i < 3000 && ChildOutputSoFar(child).empty(); ++i) ::usleep(1000);
+  EXPECT_EQ(ChildOutputSoFar(child), "asking ");
+  ASSERT_TRUE(SendChildInput(child, "q"));
+  const ChildResult result = WaitChild(child, 30.0);
+  EXPECT_FALSE(result.timedOut) << "the key was never seen";
+  EXPECT_EQ(result.output, "asking then q");
+}
+
 TEST(ConsolePipe, TextOutputIsPlainWithoutATerminal) {
   // Colours are written only to a terminal; bell, backspace and carriage
   // return are single bytes.
