@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,13 +54,14 @@ struct MetafontRun {
 
 // Runs METAFONT in batch mode on `mfFile` in `directory`, with graphbase.mf
 // found on the search path.
+// `settings` are said before the file is read (such as tracingstats:=1;).
 MetafontRun RunMetafont(const fs::path& directory, const std::string& mfFile,
-                        const Resolution& resolution) {
+                        const Resolution& resolution, const std::string& settings = "") {
   MetafontRun run;
   const std::string jobName = fs::path(mfFile).stem().string();
   ChildOptions options;
   options.arguments = {METAFONT_PROGRAM, "-progname=mf",
-                       std::string("\\mode=") + resolution.mode + "; batchmode; input " + mfFile};
+                       std::string("\\mode=") + resolution.mode + "; batchmode; " + settings + "input " + mfFile};
   options.workDir = directory.string();
   options.setEnv = {{"MFINPUTS", std::string(GRAPHBASE_DIR) + ":"}};
   run.exitCode = RunChild(options).exitCode;
@@ -337,6 +339,79 @@ TEST_P(MetafontOutput, ComparisonSeesMisplacedInkAndErrors) {
   const MetafontRun brokenRun = RunMetafont(Scratch(), "broken.MF", GetParam());
   EXPECT_NE(brokenRun.exitCode, 0);
   EXPECT_FALSE(brokenRun.errors.empty());
+}
+
+// ---- culling -------------------------------------------------------------------
+
+// A page of a random walk of 500 strokes, a dot at every seventh, drawn
+// `repeats` times over itself with a pen thinner than a pixel (dots fill
+// their pixel) and a thick one: as many strokes on the same pixels as a
+// dense plot has.
+std::string OverdrawnPicture(int repeats) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> step(-0.3, 0.3);
+  std::vector<HandStroke> walk;
+  double x = 2, y = 2;
+  for (int i = 0; i < 500; ++i) {
+    const double nx = std::clamp(x + step(random), 0.2, 3.8), ny = std::clamp(y + step(random), 0.2, 3.8);
+    walk.push_back({x, y, nx, ny});
+    x = nx, y = ny;
+    if (i % 7 == 0) walk.push_back({x, y, x, y});
+  }
+  HandPage page{{0, 4, 0, 4}, {}};
+  for (int r = 0; r < repeats; ++r) page.penRuns.push_back({r % 2 == 0 ? 0.05 : 1.0, walk});
+  return WritePicture({page});
+}
+
+// The same picture with the macros' culling switched off.
+std::string WithoutCulling(std::string text) {
+  const std::string header = "input graphbase.mf; code:=64;\r\n";
+  return text.insert(text.find(header) + header.size(), "def count_stroke_ = enddef;\r\n");
+}
+
+// "words of memory" from the statistics that tracingstats:=1 writes.
+long MemoryWordsUsed(const std::string& log) {
+  const std::size_t at = log.find(" words of memory out of ");
+  if (at == std::string::npos) return -1;
+  return std::stol(log.substr(log.rfind('\n', at) + 1, at - log.rfind('\n', at) - 1));
+}
+
+// All strokes add weight, so culling on the way leaves the same pixels black
+// as drawing everything and shipping it out at once.
+TEST_P(MetafontOutput, CullingLeavesTheSamePixelsBlack) {
+  const std::string text = OverdrawnPicture(10);  // 5700 strokes: culled twice
+  WriteWholeFile(Scratch() / "culled.MF", text);
+  WriteWholeFile(Scratch() / "whole.MF", WithoutCulling(text));
+  const MetafontRun culled = RunMetafont(Scratch(), "culled.MF", GetParam());
+  const MetafontRun whole = RunMetafont(Scratch(), "whole.MF", GetParam());
+  ExpectCleanRun(culled);
+  ExpectCleanRun(whole);
+  ASSERT_EQ(culled.font.characters.size(), 1u);
+  ASSERT_EQ(whole.font.characters.size(), 1u);
+  const GfCharacter& a = culled.font.characters.begin()->second;
+  const GfCharacter& b = whole.font.characters.begin()->second;
+  EXPECT_EQ(a.minM, b.minM);
+  EXPECT_EQ(a.maxM, b.maxM);
+  EXPECT_EQ(a.minN, b.minN);
+  EXPECT_EQ(a.maxN, b.maxN);
+  EXPECT_TRUE(a.black == b.black) << "the pixels differ";
+  EXPECT_GT(std::count(a.black.begin(), a.black.end(), 1), 1000);
+}
+
+// METAFONT keeps every stroke's edges until shipout unless the picture is
+// culled: then strokes drawn over the same pixels take no more memory, and
+// a plot of a million strokes fits the standard main memory.
+TEST_F(MetafontTest, StrokesOverTheSamePixelsTakeNoMoreMemory) {
+  WriteWholeFile(Scratch() / "ten.MF", OverdrawnPicture(10));
+  WriteWholeFile(Scratch() / "thirty.MF", OverdrawnPicture(30));
+  const MetafontRun ten = RunMetafont(Scratch(), "ten.MF", kResolutions[0], "tracingstats:=1; ");
+  const MetafontRun thirty = RunMetafont(Scratch(), "thirty.MF", kResolutions[0], "tracingstats:=1; ");
+  ExpectCleanRun(ten);
+  ExpectCleanRun(thirty);
+  const long tenWords = MemoryWordsUsed(ten.log), thirtyWords = MemoryWordsUsed(thirty.log);
+  ASSERT_GT(tenWords, 0) << ten.log;
+  EXPECT_LT(thirtyWords, tenWords + tenWords / 5) << "three times the strokes, " << thirtyWords << " words against "
+                                                  << tenWords;
 }
 
 // ---- the real converter -------------------------------------------------------
