@@ -25,11 +25,11 @@
 #include "vector_store.h"
 
 TrindlexJob DeskJetJob;
+BandBitmap DeskJetBand;
 
 namespace {
 
 RunLog Log;
-BandBitmap Band;
 
 // Blocks per plane of the DeskJet band: the block table has room for four.
 constexpr int MaxDeskJetBlocksPerPlane = 4;
@@ -44,46 +44,11 @@ bool AskYesNo(const std::string& question) {
   return IsYes(ConsoleReadLine());
 }
 
-// Before each interpreter pass of a job, not between its files.
-void ResetPass() {
-  ResetPlotterState();
-  ReleaseVectors();
-  ResetExtent(DeskJetJob.extent);
-}
-
 void InterpretJobFiles(bool closeAfter) {
   for (int i = 1; i <= Job.count; ++i) {
     InterpretJobFile(i);
     if (closeAfter) CloseByteFile(Job.files[i - 1].file);
   }
-}
-
-DeskJetPlacement PlacementOfJob(bool relative) {
-  DeskJetPlacement placement;
-  placement.relative = relative;
-  double minX = 1.0E20, minY = 1.0E20;
-  for (int i = 1; i <= Job.count; ++i) {
-    if (Job.files[i - 1].originX < minX) minX = Job.files[i - 1].originX;
-    if (Job.files[i - 1].originY < minY) minY = Job.files[i - 1].originY;
-  }
-  placement.minOriginX = minX;
-  placement.minOriginY = minY;
-  placement.minX = DeskJetJob.extent.minX;
-  placement.minY = DeskJetJob.extent.minY;
-  return placement;
-}
-
-// The band takes what memory gives, three blocks (one per plane) at a
-// time, and at most the four rows of blocks its table holds.
-bool AllocateDeskJetBand() {
-  const std::size_t blocks = LargestFreeBlock() / BandBlockBytes;
-  std::size_t perPlane = blocks / 3;
-  if (perPlane > MaxDeskJetBlocksPerPlane) perPlane = MaxDeskJetBlocksPerPlane;
-  while (perPlane > 0 && !AllocateBand(Band, 3, static_cast<int>(perPlane))) --perPlane;
-  if (perPlane == 0) return false;
-  Band.firstRow = 0;
-  Band.lastRow = Band.bandRows - 1;
-  return true;
 }
 
 void PrintPage(const std::string& name, bool relative) {
@@ -92,14 +57,11 @@ void PrintPage(const std::string& name, bool relative) {
   WriteLogLine(Log, size);
   ConsoleWriteLine("Sorting " + std::to_string(Vectors.count) + " vectors...");
   SortVectors();
-  if (!AllocateDeskJetBand()) {
+  if (!PrepareDeskJetBand()) {
     ConsoleWriteLine("Not enough memory");
     std::exit(0);
   }
-  PrepareStampMasks();
-  PclStart(name, PlacementOfJob(relative));
-  RasterizeBands(Band, DrawDeskJetVector, [](int rows) { SendBandRows(Band, rows); });
-  PclEnd(relative);
+  SendDeskJetPage(name, relative);
   ConsoleWriteLine("Bitmap Output in " + name);
 }
 
@@ -115,7 +77,7 @@ void RunJob() {
   if (DeskJetJob.pclOutput || hpgl) {
     ClearUsedPens();
     LogPlacements(Log);
-    ResetPass();
+    ResetDeskJetPass();
     if (hpgl) OpenHpglOutput(&Log);
     // The counting pass: the pens in use, nothing written or stored.
     InterpretJobFiles(false);
@@ -132,7 +94,7 @@ void RunJob() {
       RunPenDialog(Log);
     }
     DialogActive = false;
-    ResetPass();
+    ResetDeskJetPass();
     InterpretJobFiles(true);
     if (DeskJetJob.pclOutput) PrintPage(pclName, relative);
     if (HpglOutput.on) FinishHpglOutput();
@@ -140,7 +102,7 @@ void RunJob() {
   DialogActive = false;
   DeskJetJob.pclOutput = false;
   ReleaseVectors();
-  FreeBand(Band);
+  FreeBand(DeskJetBand);
   CloseJobFiles();
 }
 
@@ -160,6 +122,51 @@ void StoreVector(const PageSegment& s, int pen) {
     ConsoleWriteLine("Not enough memory");
     std::exit(0);
   }
+}
+
+void ResetDeskJetPass() {
+  ResetPlotterState();
+  ReleaseVectors();
+  ResetExtent(DeskJetJob.extent);
+}
+
+DeskJetPlacement PlacementOfJob(bool relative) {
+  DeskJetPlacement placement;
+  placement.relative = relative;
+  double minX = 1.0E20, minY = 1.0E20;
+  for (int i = 1; i <= Job.count; ++i) {
+    if (Job.files[i - 1].originX < minX) minX = Job.files[i - 1].originX;
+    if (Job.files[i - 1].originY < minY) minY = Job.files[i - 1].originY;
+  }
+  placement.minOriginX = minX;
+  placement.minOriginY = minY;
+  placement.minX = DeskJetJob.extent.minX;
+  placement.minY = DeskJetJob.extent.minY;
+  return placement;
+}
+
+void PlaceDeskJetBand() {
+  DeskJetBand.firstRow = 0;
+  DeskJetBand.lastRow = DeskJetBand.bandRows - 1;
+}
+
+// Three blocks (one per plane) at a time, at most the four rows of blocks
+// the band's table holds.
+bool PrepareDeskJetBand() {
+  const std::size_t blocks = LargestFreeBlock() / BandBlockBytes;
+  std::size_t perPlane = blocks / 3;
+  if (perPlane > MaxDeskJetBlocksPerPlane) perPlane = MaxDeskJetBlocksPerPlane;
+  while (perPlane > 0 && !AllocateBand(DeskJetBand, 3, static_cast<int>(perPlane))) --perPlane;
+  if (perPlane == 0) return false;
+  PlaceDeskJetBand();
+  PrepareStampMasks();
+  return true;
+}
+
+void SendDeskJetPage(const std::string& name, bool relative) {
+  PclStart(name, PlacementOfJob(relative));
+  RasterizeBands(DeskJetBand, DrawDeskJetVector, [](int rows) { SendBandRows(DeskJetBand, rows); });
+  PclEnd(relative);
 }
 
 int RunTrindlex() {
