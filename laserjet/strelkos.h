@@ -14,4 +14,17 @@ struct StrelkosPass {
 extern StrelkosPass MultiPass;
 extern BandBitmap LaserBand;
 
+// The phases of the PCL page, in this order. The survey pass: every job
+// file with drawing off, for the extent and the count; sets the page's
+// start position.
+void RunSurveyPass();
+// LaserBand as large as memory gives, at the topmost plotted row; false
+// when not even one block can be had.
+bool PrepareLaserBand();
+// Per band: every job file again, drawing what falls into the band ...
+void RunBandPass();
+// ... and the band sent, cleared and moved down; false, the page's end,
+// when nothing drawn in the pass reaches the next band.
+bool SendLaserBand();
+
 int RunStrelkos(int argc, char** argv);

@@ -55,33 +55,22 @@ void WriteHpglPass() {
 void PrintPage() {
   AskLaserPrintSettings(Log);
   StartClock(Log);
-  MultiPass.drawing = false;
-  ResetPass();
-  InterpretJobFiles();
-  SetLaserStartPosition(Laser.extent);
+  RunSurveyPass();
   const std::string size = PlotSizeLine(Laser.extent);
   ConsoleWriteLine(size);
   WriteLogLine(Log, size);
   ConsoleWrite("Processing " + std::to_string(MultiPass.vectorCount) + " vectors...");
-  if (!AllocateBandUpTo(LaserBand, MaxStrelkosBlocks)) LaserOutOfMemory(Log, "Not enough memory for storing bitmap.");
-  LaserBand.firstRow = LaserRow(Laser.extent.minX);  // the topmost plotted row
-  LaserBand.lastRow = LaserBand.firstRow + LaserBand.bandRows - 1;
+  if (!PrepareLaserBand()) LaserOutOfMemory(Log, "Not enough memory for storing bitmap.");
   LaserPclStart(Laser.pclName, Laser.relative, &Log);
   long pass = 1;
-  MultiPass.drawing = true;
-  for (;;) {
+  bool moreBands = true;
+  while (moreBands) {
     ConsoleWriteLine();
     ConsoleWriteLine("Pass No. " + std::to_string(pass));
-    ResetPass();
-    MultiPass.maximumRow = 0;
-    InterpretJobFiles();
+    RunBandPass();
     ConsoleWriteLine("Printing...");
-    LaserSendBandRows(LaserBand, LaserBand.bandRows);
-    ClearBand(LaserBand);
-    LaserBand.firstRow = LaserBand.lastRow + 1;
-    LaserBand.lastRow += LaserBand.bandRows;
+    moreBands = SendLaserBand();
     ++pass;
-    if (MultiPass.maximumRow < 0 || LaserBand.firstRow > MultiPass.maximumRow) break;
   }
   MultiPass.drawing = false;
   LaserPclEnd();
@@ -91,6 +80,35 @@ void PrintPage() {
 }
 
 }  // namespace
+
+void RunSurveyPass() {
+  MultiPass.drawing = false;
+  ResetPass();
+  InterpretJobFiles();
+  SetLaserStartPosition(Laser.extent);
+}
+
+bool PrepareLaserBand() {
+  if (!AllocateBandUpTo(LaserBand, MaxStrelkosBlocks)) return false;
+  LaserBand.firstRow = LaserRow(Laser.extent.minX);  // the topmost plotted row
+  LaserBand.lastRow = LaserBand.firstRow + LaserBand.bandRows - 1;
+  return true;
+}
+
+void RunBandPass() {
+  MultiPass.drawing = true;
+  ResetPass();
+  MultiPass.maximumRow = 0;
+  InterpretJobFiles();
+}
+
+bool SendLaserBand() {
+  LaserSendBandRows(LaserBand, LaserBand.bandRows);
+  ClearBand(LaserBand);
+  LaserBand.firstRow = LaserBand.lastRow + 1;
+  LaserBand.lastRow += LaserBand.bandRows;
+  return MultiPass.maximumRow >= 0 && LaserBand.firstRow <= MultiPass.maximumRow;
+}
 
 int RunStrelkos(int argc, char** argv) {
   WriteBanner();
