@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "../hpgl/interpreter.h"
 #include "../hpgl/plotter_state.h"
 #include "../hpgl/program_hooks.h"
+#include "plot_text.h"
 
 // A converter-like variant: no pass-through, no key polling.
 InterpreterVariant Variant{false, false, false, false, false, false};
@@ -35,32 +35,12 @@ namespace {
 
 constexpr std::size_t PlotBytes = 50u * 1024u * 1024u;
 
-// The 64-bit LCG of Knuth's MMIX: fixed, fast, good enough for coordinates.
-struct Lcg {
-  std::uint64_t state;
-  std::uint32_t Next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<std::uint32_t>(state >> 33);
-  }
-  int Below(int limit) { return static_cast<int>(Next() % static_cast<std::uint32_t>(limit)); }
-};
-
-void AppendInt(std::string& text, int value) {
-  char digits[16];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  text.append(digits, result.ptr);
-}
-
 // Curves as gnuplot writes them: "PU;PA x,y;" then "PD;PA x,y;" per point,
 // a random walk inside the plotting area of the default window.
 void AppendCurve(std::string& text, Lcg& random, int points) {
   int x = 255 + random.Below(9650);
   int y = 192 + random.Below(7120);
-  text += "PU;PA";
-  AppendInt(text, x);
-  text += ',';
-  AppendInt(text, y);
-  text += ";\n";
+  AppendPoint(text, "PU;PA", x, y);
   for (int i = 0; i < points; ++i) {
     x += random.Below(121) - 60;
     y += random.Below(121) - 60;
@@ -68,11 +48,7 @@ void AppendCurve(std::string& text, Lcg& random, int points) {
     if (x > 9909) x = 9909 - random.Below(40);
     if (y < 192) y = 192 + random.Below(40);
     if (y > 7319) y = 7319 - random.Below(40);
-    text += "PD;PA";
-    AppendInt(text, x);
-    text += ',';
-    AppendInt(text, y);
-    text += ";\n";
+    AppendPoint(text, "PD;PA", x, y);
   }
 }
 
