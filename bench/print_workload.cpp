@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "hpgl.h"
 #include "job_dialog.h"
+#include "plot_text.h"
 
 PrintPlot BenchPlot;
 
@@ -20,16 +20,6 @@ namespace {
 // More draws than a dense gnuplot surface of 500 isolines has.
 constexpr std::uint64_t TargetPenDownPoints = 1'250'000;
 constexpr std::size_t FlushBytes = 1u << 20;
-
-// The 64-bit LCG of Knuth's MMIX: fixed, fast, good enough for coordinates.
-struct Lcg {
-  std::uint64_t state;
-  std::uint32_t Next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<std::uint32_t>(state >> 33);
-  }
-  int Below(int limit) { return static_cast<int>(Next() % static_cast<std::uint32_t>(limit)); }
-};
 
 // Written in pieces, so that the generator leaves no peak in the resident
 // set that would hide the store's.
@@ -52,17 +42,8 @@ struct PlotWriter {
     written += done;
     text.clear();
   }
-  void Int(int value) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, result.ptr);
-  }
   void Point(const char* prefix, int x, int y) {
-    text += prefix;
-    Int(x);
-    text += ',';
-    Int(y);
-    text += ";\n";
+    AppendPoint(text, prefix, x, y);
     if (text.size() >= FlushBytes) Flush();
   }
 };
@@ -83,14 +64,14 @@ std::uint64_t WritePlotText(PlotWriter& out) {
   out.text += "IN;\n";
   while (points < TargetPenDownPoints) {
     out.text += "SP";
-    out.Int(pen);
+    AppendInt(out.text, pen);
     out.text += ";\n";
     pen = pen % 4 + 1;
     if (random.Below(4) == 0) {
       out.text += "LT";
-      out.Int(1 + random.Below(6));
+      AppendInt(out.text, 1 + random.Below(6));
       out.text += ',';
-      out.Int(1 + random.Below(4));
+      AppendInt(out.text, 1 + random.Below(4));
       out.text += ";\n";
     } else {
       out.text += "LT;\n";
@@ -168,9 +149,10 @@ void RemoveBenchPlot() {
   if (!GivenPlot) unlink(BenchPlot.path.c_str());
 }
 
-void SelectBenchPlot() {
+void InterpretBenchPlot() {
   SetPageTransform(1);
   SetInputFile(&Job.files[0].file);
+  InterpretFile();
 }
 
 QuietConsole::QuietConsole() {
@@ -202,10 +184,55 @@ std::size_t ResidentBytes() {
   return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+long PrintedBytes(const char* pattern, const std::function<bool(const char* path)>& print) {
+  std::string path = pattern;
+  const int fd = mkstemp(path.data());
+  if (fd < 0) return 0;
+  close(fd);
+  long bytes = 0;
+  if (print(path.c_str())) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+      std::fseek(file, 0, SEEK_END);
+      bytes = std::ftell(file);
+      std::fclose(file);
+    }
+  }
+  unlink(path.c_str());
+  return bytes;
+}
+
+void ReportPlotBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(BenchPlot.bytes));
+}
+
+void ReportVectors(benchmark::State& state, std::uint64_t vectors) {
+  state.counters["vectors"] = benchmark::Counter(static_cast<double>(vectors));
+  state.counters["vectors_per_s"] =
+      benchmark::Counter(static_cast<double>(vectors), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 double FastestRepetition(const std::vector<double>& values) {
   return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
 
 void PrintingBenchmark(benchmark::internal::Benchmark* run) {
   run->Unit(benchmark::kMillisecond)->MinTime(2.0)->ComputeStatistics("min", FastestRepetition);
+}
+
+int RunPrintingBenchmarks(int argc, char** argv, const std::function<std::string()>& probe) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!PrepareBenchPlot()) return 1;
+  std::string headline;
+  {
+    QuietConsole quiet;
+    headline = probe();
+  }
+  std::printf("Plot: %zu bytes, %llu pen-down points%s\n", BenchPlot.bytes,
+              static_cast<unsigned long long>(BenchPlot.penDownPoints), headline.c_str());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  RemoveBenchPlot();
+  return 0;
 }

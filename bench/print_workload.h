@@ -1,12 +1,14 @@
 // The workload of the printing benchmarks: one generated gnuplot-like plot
 // of more than a million drawn segments over the whole page, opened as the
 // single file of a job at 100 %, unrotated, at the page origin; and the
-// measuring aids they share (a silenced console, resident set sizes).
+// measuring aids they share (a silenced console, resident set sizes, the
+// size of a printed page, their counters and their main).
 #pragma once
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,9 @@ extern PrintPlot BenchPlot;
 bool PrepareBenchPlot();
 // Closes the job file and removes the plot.
 void RemoveBenchPlot();
-// PageTransform and the reader for the job's file, before InterpretFile.
-void SelectBenchPlot();
+// One interpretation of the job's file, as InterpretJobFile reads it but
+// without its console line.
+void InterpretBenchPlot();
 
 // While one lives, standard output (the programs' console lines) goes to
 // /dev/null; the benchmark's own report is written between benchmarks.
@@ -43,6 +46,16 @@ std::size_t PeakResidentBytes();
 std::size_t ResidentBytes();
 constexpr double Mebibyte = 1024.0 * 1024.0;
 
+// Runs print(path) into a new scratch file of /tmp named after pattern
+// (ending in XXXXXX) and returns the bytes it wrote there; 0 when the file
+// cannot be made or print returns false. The file is removed.
+long PrintedBytes(const char* pattern, const std::function<bool(const char* path)>& print);
+
+// The plot's bytes as the bytes processed by every run.
+void ReportPlotBytes(benchmark::State& state);
+// "vectors" (the draws of one run) and "vectors_per_s".
+void ReportVectors(benchmark::State& state, std::uint64_t vectors);
+
 // The fastest of the repetitions (--benchmark_repetitions=N): on a shared
 // machine the least disturbed run, next to the mean and median.
 double FastestRepetition(const std::vector<double>& values);
@@ -50,3 +63,9 @@ double FastestRepetition(const std::vector<double>& values);
 // seconds a run, the fastest repetition among the statistics.
 //   BENCHMARK(BM_Name)->Apply(PrintingBenchmark);
 void PrintingBenchmark(benchmark::internal::Benchmark* run);
+
+// The main of a printing benchmark: the plot prepared, probe() (the probing
+// print before the benchmarks, with the console quiet; what it returns
+// ends the headline "Plot: N bytes, N pen-down points"), the benchmarks
+// run, the plot removed.
+int RunPrintingBenchmarks(int argc, char** argv, const std::function<std::string()>& probe);

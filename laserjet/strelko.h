@@ -2,8 +2,13 @@
 // file is interpreted once, every dot and draw is kept in raster dots, and
 // the sorted store is rasterized band by band.
 #pragma once
+#include <string>
 
 #include "band_bitmap.h"
+#include "laser_drawing.h"
+#include "vector_store.h"
+
+struct RunLog;
 
 extern BandBitmap StoreBand;
 
@@ -11,5 +16,22 @@ extern BandBitmap StoreBand;
 // storing plot vectors." ends the run when no record can be had.
 struct PageSegment;
 void StoreLaserVector(const PageSegment& segment, int thickness);
+
+// Before the single pass: the plotter state, an empty store and no extent.
+void ResetStrelkoPass();
+// The band at the topmost row of the sorted store.
+void PlaceStoreBand();
+// Before the band loop: StoreBand as large as memory gives (fewer than
+// 3000 rows), placed; false when not even one block can be had.
+bool PrepareStoreBand();
+// A stored vector's part inside the band, with its square pen; inline, so
+// that the band loop calls the line drawing directly.
+inline void DrawStoredVector(const PlotVector& v, const BandBitmap& band) {
+  DrawLaserLine(band, v.x1, v.y1, v.x2, v.y2, v.thickness, true);
+}
+// The page of the sorted store: the job start, the band loop drawing into
+// StoreBand and sending every band, the count of vectors it finished on
+// the console ("N vectors deleted."), the job end.
+void SendStrelkoPage(const std::string& name, bool relative, RunLog* log);
 
 int RunStrelko(int argc, char** argv);

@@ -35,10 +35,6 @@ void WriteBanner() {
   ConsoleWriteLine();
 }
 
-void DrawStoredVector(const PlotVector& v, const BandBitmap& band) {
-  DrawLaserLine(band, v.x1, v.y1, v.x2, v.y2, v.thickness, true);
-}
-
 void PrintPage() {
   SetLaserStartPosition(Laser.extent);
   const std::string size = PlotSizeLine(Laser.extent);
@@ -46,15 +42,8 @@ void PrintPage() {
   WriteLogLine(Log, size);
   ConsoleWriteLine("Sorting " + std::to_string(Vectors.count) + " vectors...");
   SortVectors();
-  if (!AllocateBandUpTo(StoreBand, MaxStrelkoBlocks)) LaserOutOfMemory(Log, "Not enough memory for storing bitmap.");
-  // The topmost row of the plot; a page without vectors sends no row.
-  StoreBand.firstRow = Vectors.head != NoVector ? VectorAt(Vectors.head).x1 : 0;
-  StoreBand.lastRow = StoreBand.firstRow + StoreBand.bandRows - 1;
-  LaserPclStart(Laser.pclName, Laser.relative, &Log);
-  const std::uint64_t deleted =
-      RasterizeBands(StoreBand, DrawStoredVector, [](int rows) { LaserSendBandRows(StoreBand, rows); });
-  ConsoleWriteLine(std::to_string(deleted) + " vectors deleted.");
-  LaserPclEnd();
+  if (!PrepareStoreBand()) LaserOutOfMemory(Log, "Not enough memory for storing bitmap.");
+  SendStrelkoPage(Laser.pclName, Laser.relative, &Log);
   ConsoleWriteLine("Bitmap Output in " + Laser.pclName);
 }
 
@@ -62,9 +51,7 @@ void RunJob() {
   bool hpgl = false;
   if (!AskLaserOutputs(hpgl)) return;
   LogPlacements(Log);
-  ResetPlotterState();
-  ReleaseVectors();
-  ResetExtent(Laser.extent);
+  ResetStrelkoPass();
   if (Laser.pclOutput) AskLaserPrintSettings(Log);
   if (hpgl) OpenHpglOutput(&Log);
   for (int i = 1; i <= Job.count; ++i) {
@@ -98,6 +85,32 @@ void StoreLaserVector(const PageSegment& s, int thickness) {
   }
   ++Vectors.count;
   WidenExtent(Laser.extent, s);
+}
+
+void ResetStrelkoPass() {
+  ResetPlotterState();
+  ReleaseVectors();
+  ResetExtent(Laser.extent);
+}
+
+void PlaceStoreBand() {
+  // A page without vectors sends no row.
+  StoreBand.firstRow = Vectors.head != NoVector ? VectorAt(Vectors.head).x1 : 0;
+  StoreBand.lastRow = StoreBand.firstRow + StoreBand.bandRows - 1;
+}
+
+bool PrepareStoreBand() {
+  if (!AllocateBandUpTo(StoreBand, MaxStrelkoBlocks)) return false;
+  PlaceStoreBand();
+  return true;
+}
+
+void SendStrelkoPage(const std::string& name, bool relative, RunLog* log) {
+  LaserPclStart(name, relative, log);
+  const std::uint64_t deleted =
+      RasterizeBands(StoreBand, DrawStoredVector, [](int rows) { LaserSendBandRows(StoreBand, rows); });
+  ConsoleWriteLine(std::to_string(deleted) + " vectors deleted.");
+  LaserPclEnd();
 }
 
 int RunStrelko(int argc, char** argv) {
