@@ -46,38 +46,42 @@ std::string BandLines(const std::string& output) {
   return output.substr(from, to + 18 - from);
 }
 
-// Bands of 5 blocks from row 112: 112-1111, 1112-2111, ... A vector is
-// finished in the band that holds its last row, x2 + thickness - 1.
+// Bands of 5 blocks (1000 rows) from row 112: 112-1111, 1112-2111, ... A
+// vector is finished in the band that holds its last row, x2 + thickness - 1.
 struct StoreCase {
   const char* label;
   std::string plot;
   int thickness;
+  int blocks;
   std::string bandLines;
 };
 
 const StoreCase StoreCases[] = {
     // Rows 112..3064: drawn in three bands, removed in the third.
-    {"line_over_three_bands", "SP1;PU0,0;PD10000,0;", 3,
+    // Memory for 20 blocks: the band takes 15, rows 112-3111.
+    {"fifteen_blocks_at_most", "SP1;PU0,0;PD10000,0;", 3, 20,
+     "Sorting 1 vectors...\nRasterizing...Printing...100% Done\n1 vectors deleted.\n"},
+    {"line_over_three_bands", "SP1;PU0,0;PD10000,0;", 3, 5,
      "Sorting 1 vectors...\n"
      "Rasterizing...Printing...  0% Done\n"
      "Rasterizing...Printing...  0% Done\n"
      "Rasterizing...Printing...100% Done\n"
      "1 vectors deleted.\n"},
     // Last row 1111, the band's end: removed in the first band.
-    {"square_to_the_band_end", "SP1;PU0,0;PD3386,0;", 1,
+    {"square_to_the_band_end", "SP1;PU0,0;PD3386,0;", 1, 5,
      "Sorting 1 vectors...\nRasterizing...Printing...100% Done\n1 vectors deleted.\n"},
     // Last row 1112: drawn again in the second band.
-    {"square_one_row_further", "SP1;PU0,0;PD3389,0;", 1,
+    {"square_one_row_further", "SP1;PU0,0;PD3389,0;", 1, 5,
      "Sorting 1 vectors...\nRasterizing...Printing...  0% Done\nRasterizing...Printing...100% Done\n"
      "1 vectors deleted.\n"},
-    {"thicker_square_one_row_further", "SP1;PU0,0;PD3386,0;", 2,
+    {"thicker_square_one_row_further", "SP1;PU0,0;PD3386,0;", 2, 5,
      "Sorting 1 vectors...\nRasterizing...Printing...  0% Done\nRasterizing...Printing...100% Done\n"
      "1 vectors deleted.\n"},
-    {"one_of_two_finished", "SP1;PU0,0;PD3386,0;PU0,200;PD3389,200;", 1,
+    {"one_of_two_finished", "SP1;PU0,0;PD3386,0;PU0,200;PD3389,200;", 1, 5,
      "Sorting 2 vectors...\nRasterizing...Printing... 50% Done\nRasterizing...Printing...100% Done\n"
      "2 vectors deleted.\n"},
     // The second vector begins below the first band (row 1587) and ends it.
-    {"vector_below_the_band", "SP1;PU0,0;PD200,0;PU5000,0;PD5200,0;", 1,
+    {"vector_below_the_band", "SP1;PU0,0;PD200,0;PU5000,0;PD5200,0;", 1, 5,
      "Sorting 2 vectors...\nRasterizing...Printing... 50% Done\nRasterizing...Printing...100% Done\n"
      "2 vectors deleted.\n"},
 };
@@ -90,7 +94,7 @@ TEST_P(StrelkoStore, BandsAndRemovedVectors) {
   LaserJobScript job;
   job.files = {{"A"}};
   job.thickness = {c.thickness, 1, 1, 1, 1, 1, 1, 1};
-  const ChildResult run = Run(RunAnswers(LaserProgram::Strelko, {job}), MemoryForBlocks(5, StoreChunkBytes));
+  const ChildResult run = Run(RunAnswers(LaserProgram::Strelko, {job}), MemoryForBlocks(c.blocks, StoreChunkBytes));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(BandLines(run.output), c.bandLines);
   // Whatever the bands, the page of the one-pass reference.

@@ -46,6 +46,8 @@ const LineCase LineCases[] = {
     {"down_the_page_in_five_blocks", 0, 10000, 3, 5, 3, 112, 3064},
     {"down_the_page_in_fourteen_blocks", 0, 10000, 3, 14, 2, 112, 3064},
     {"down_the_page_in_one_block", 0, 10000, 3, 1, 15, 112, 3064},
+    // Memory for 20 blocks: the band takes 14, 2800 rows.
+    {"fourteen_blocks_at_most", 0, 10000, 3, 20, 2, 112, 3064},
     // Row 1111 is the band's last: the maximum row 1112 is the next band's
     // first, so a second pass reads the file again and sends nothing.
     {"maximum_row_on_the_next_band", 0, 3386, 1, 5, 2, 112, 1111},
