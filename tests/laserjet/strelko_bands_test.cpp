@@ -57,10 +57,10 @@ struct StoreCase {
 };
 
 const StoreCase StoreCases[] = {
-    // Rows 112..3064: drawn in three bands, removed in the third.
     // Memory for 20 blocks: the band takes 15, rows 112-3111.
     {"fifteen_blocks_at_most", "SP1;PU0,0;PD10000,0;", 3, 20,
      "Sorting 1 vectors...\nRasterizing...Printing...100% Done\n1 vectors deleted.\n"},
+    // Rows 112..3064: drawn in three bands, removed in the third.
     {"line_over_three_bands", "SP1;PU0,0;PD10000,0;", 3, 5,
      "Sorting 1 vectors...\n"
      "Rasterizing...Printing...  0% Done\n"
