@@ -1,7 +1,6 @@
 // The program flow of Strelko: one pass over the job's files that stores
 // every vector and writes the HP-GL file, then the sorted store rasterized
 // and sent band by band.
-#include <cstdlib>
 #include <string>
 
 #include "../platform/console.h"
@@ -62,13 +61,6 @@ void RunJob() {
   if (HpglOutput.on) FinishHpglOutput();
 }
 
-// A run that ends inside a job (no memory left, a full disk) gives the
-// job's vectors and band back on its way out, as the end of a job does.
-void ReleaseJobMemory() {
-  ReleaseVectors();
-  FreeBand(StoreBand);
-}
-
 }  // namespace
 
 void StoreLaserVector(const PageSegment& s, int thickness) {
@@ -114,7 +106,6 @@ void SendStrelkoPage(const std::string& name, bool relative, RunLog* log) {
 }
 
 int RunStrelko(int argc, char** argv) {
-  std::atexit(ReleaseJobMemory);
   WriteBanner();
   if (!ReadLaserCommandLine(argc, argv, "strelko")) return 0;
   RegisterAdapters();
