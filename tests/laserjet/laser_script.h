@@ -179,7 +179,10 @@ inline std::string SeventyThousandSegments() {
     const int x = 200 + 140 * i;
     plot += "PU" + std::to_string(x) + ",0;";
     for (int j = 1; j <= 1000; ++j) {
-      plot += (j % 100 == 1 ? "PD" : ",") + std::to_string(x + 50 * (j % 2)) + "," + std::to_string(7 * j);
+      plot += j % 100 == 1 ? "PD" : ",";
+      plot += std::to_string(x + 50 * (j % 2));
+      plot += ',';
+      plot += std::to_string(7 * j);
       if (j % 100 == 0) plot += ";";
     }
   }
