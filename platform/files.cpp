@@ -234,3 +234,8 @@ void AbandonRawOutput(RawOutput& out) {
 }
 
 bool DeleteFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+bool IsRegularFile(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}

@@ -60,3 +60,5 @@ void CloseRawOutput(RawOutput& out);
 void AbandonRawOutput(RawOutput& out);
 
 bool DeleteFile(const std::string& name);
+// A disk file (not a device, pipe or folder) stands under this name.
+bool IsRegularFile(const std::string& name);

@@ -305,6 +305,18 @@ TEST_F(TinyFileSystem, NoPartialPageIsLeft) {
   EXPECT_FALSE(folder.Exists("tiny/page.pcl"));
 }
 
+TEST_F(TinyFileSystem, AnHpglFileThatCannotBeWrittenIsReportedAndRemoved) {
+  folder.Write("A.PLT", ReadWholeFile(std::string(TEST_DATA_DIR) + "/gp-lines.hpgl") +
+                            ReadWholeFile(std::string(TEST_DATA_DIR) + "/gp-dashed.hpgl") +
+                            ReadWholeFile(std::string(TEST_DATA_DIR) + "/pu-tek-usmap-v1.hpgl"));
+  const ChildResult run = RunProgramIn(folder, TRINDLEX_PATH, "1\nA\nn\nn\nn\ny\ntiny/page\n0\n");
+  EXPECT_EQ(run.exitCode, 28) << run.output;  // ENOSPC
+  EXPECT_TRUE(Contains(run.output, "Runtime error 28: ")) << run.output;
+  EXPECT_FALSE(folder.Exists("tiny/page.PLT"));
+  // The log keeps what it had.
+  EXPECT_TRUE(Contains(folder.Read("Trindle.LOG"), "HP-GL output in tiny/page.PLT\r\n"));
+}
+
 TEST_F(TrindlexRun, PrintsThroughThePrintSpooler) {
   const char* queue = std::getenv("PLOT_TEST_CUPS_QUEUE");
   const char* device = std::getenv("PLOT_TEST_CUPS_OUTPUT");
