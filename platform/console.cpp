@@ -62,18 +62,22 @@ void RestoreTerminal() {
   c.keysMode = false;
 }
 
+// The handlers found before ours; the terminal picture may have one.
+struct sigaction SignalHandlersBefore[65];
+
 // A program stopped by Ctrl-C or a signal leaves the terminal as it found it.
 void RestoreTerminalAndDie(int signalNumber) {
   Console& c = TheConsole();
   if (c.keysMode && c.cookedSaved) ::tcsetattr(0, TCSANOW, &c.cooked);
-  ::signal(signalNumber, SIG_DFL);
+  ::sigaction(signalNumber, &SignalHandlersBefore[signalNumber], nullptr);
   ::raise(signalNumber);
 }
 
 void RestoreTerminalOnSignals() {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction current {};
-    if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      SignalHandlersBefore[signalNumber] = current;
       ::signal(signalNumber, RestoreTerminalAndDie);
     }
   }
@@ -192,7 +196,7 @@ void DropLineFeedAfterEnter() {
 // is already buffered.
 void PrepareLineRead() {
   std::fflush(stdout);
-  if (GraphicsWindowOpen()) GraphicsPumpEvents();
+  if (GraphicsWindowOpen() || GraphicsShownInTerminal()) GraphicsPumpEvents();
   LeaveKeysMode();
   DropLineFeedAfterEnter();
 }
@@ -279,7 +283,7 @@ bool ConsoleKeyPressedLazily() {
 int ConsoleReadKey() {
   Console& c = TheConsole();
   std::fflush(stdout);
-  if (GraphicsWindowOpen()) GraphicsPumpEvents();
+  if (GraphicsWindowOpen() || GraphicsShownInTerminal()) GraphicsPumpEvents();
   for (;;) {
     DropLineFeedAfterEnter();
     if (InputBytesBuffered(c.input)) {
@@ -298,8 +302,10 @@ int ConsoleReadKey() {
       continue;
     }
     EnterKeysMode();
-    if (window) GraphicsPumpEvents();
-    if (WaitForInput(window ? WindowWaitMilliseconds : -1) == Readable::Yes) ReadSomeInput(c.input);
+    // The terminal picture is redrawn when the terminal is resized.
+    const bool pumped = window || GraphicsShownInTerminal();
+    if (pumped) GraphicsPumpEvents();
+    if (WaitForInput(pumped ? WindowWaitMilliseconds : -1) == Readable::Yes) ReadSomeInput(c.input);
   }
 }
 

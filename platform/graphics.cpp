@@ -13,6 +13,7 @@
 
 #include "graphics_window.h"
 #include "png_writer.h"
+#include "terminal_screen.h"
 #include "text_font.h"
 
 namespace {
@@ -24,6 +25,8 @@ constexpr int TextColumns = ScreenWidth / GlyphWidth;
 constexpr int TextRows = ScreenHeight / GlyphHeight;
 constexpr auto PresentInterval = std::chrono::milliseconds(30);
 constexpr auto PollInterval = std::chrono::milliseconds(10);
+// A terminal picture is many kilobytes, perhaps over a slow line: a few a second.
+constexpr auto TerminalPresentInterval = std::chrono::milliseconds(250);
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,6 +56,8 @@ struct Screen {
   Clock::time_point lastPolled{};
   std::deque<int> keys;
   bool windowClosed = false;
+  // No window: the terminal shows the screen once something is drawn on it.
+  bool terminalWanted = false;
 };
 
 Screen& TheScreen() {
@@ -79,10 +84,13 @@ Clock::duration LastShowTime{};
 
 void ShowNow() {
   Screen& s = TheScreen();
-  if (!WindowExists()) return;
+  if (!WindowExists() && !TerminalScreenShown()) return;
   const auto palette = ShownPalette();
   const auto start = Clock::now();
-  WindowShow(s.pixels.data(), palette.data(), !s.graphicsMode);
+  if (WindowExists())
+    WindowShow(s.pixels.data(), palette.data(), !s.graphicsMode);
+  else
+    TerminalScreenShow(s.pixels.data(), palette.data(), ScreenWidth, ScreenHeight);
   s.drawnSinceShown = false;
   s.lastShown = Clock::now();
   LastShowTime = s.lastShown - start;
@@ -92,20 +100,54 @@ void ShowNow() {
 // and they take at most about a tenth of the time.
 bool PictureDue() {
   const Screen& s = TheScreen();
-  return Clock::now() - s.lastShown >= std::max<Clock::duration>(PresentInterval, 10 * LastShowTime);
+  const Clock::duration least = WindowExists() ? Clock::duration(PresentInterval) : TerminalPresentInterval;
+  return Clock::now() - s.lastShown >= std::max<Clock::duration>(least, 10 * LastShowTime);
+}
+
+// The terminal shows the screen from its first drawing on, not from the
+// blank screen of the start: a program that only sets graphics up for a
+// later preview leaves the terminal alone until then.
+bool ScreenBlank() {
+  const Screen& s = TheScreen();
+  return std::all_of(s.pixels.begin(), s.pixels.end(), [](std::uint8_t p) { return p == 0; });
+}
+
+void StartTerminalWhenDrawn() {
+  Screen& s = TheScreen();
+  if (!s.terminalWanted || !s.graphicsMode || TerminalScreenShown() || ScreenBlank()) return;
+  if (!TerminalScreenStart()) s.terminalWanted = false;
 }
 
 void Drawn() {
   Screen& s = TheScreen();
   s.drawnSinceShown = true;
-  if (WindowExists() && PictureDue()) ShowNow();
+  if (WindowExists()) {
+    if (PictureDue()) ShowNow();
+  } else if (s.terminalWanted && PictureDue()) {
+    StartTerminalWhenDrawn();
+    if (TerminalScreenShown()) ShowNow();
+    else s.lastShown = Clock::now();  // look at the blank screen again only when the next picture is due
+  }
+}
+
+// Back to text: the terminal keeps the last picture, the text goes on below.
+void StopTerminal() {
+  Screen& s = TheScreen();
+  if (!TerminalScreenShown()) return;
+  if (s.drawnSinceShown) ShowNow();
+  TerminalScreenStop();
 }
 
 // Looks at the window's events; showPending shows what was drawn since the
 // last picture at once (the program waits), otherwise only when one is due.
 void PollWindow(bool showPending) {
   Screen& s = TheScreen();
-  if (!WindowExists()) return;
+  if (!WindowExists()) {
+    if (showPending) StartTerminalWhenDrawn();
+    if (!TerminalScreenShown()) return;
+    if (TerminalScreenResized() || (s.drawnSinceShown && (showPending || PictureDue()))) ShowNow();
+    return;
+  }
   s.lastPolled = Clock::now();
   const WindowEvents events = WindowPoll(s.keys);
   if (events.closed) {
@@ -306,6 +348,7 @@ void GraphicsInit(int adapter, int mode, std::string_view /*driverPath: drivers 
       closeAtExit = true;
     }
   }
+  s.terminalWanted = !WindowExists() && TerminalScreenWanted();
   s.installed = true;
   s.result = GraphicsOk;
   EnterGraphicsMode(mode);
@@ -339,6 +382,7 @@ void GraphicsTextMode() {
     return;
   }
   // The window stays where it is and shows the text screen as black.
+  StopTerminal();
   s.graphicsMode = false;
   ShowNow();
 }
@@ -360,6 +404,8 @@ int GraphicsMode() { return TheScreen().mode; }
 
 void GraphicsClose() {
   Screen& s = TheScreen();
+  StopTerminal();
+  s.terminalWanted = false;
   WindowDestroy();
   s.installed = false;
   s.graphicsMode = false;
@@ -450,6 +496,8 @@ std::uint32_t PaletteColour(int colour) { return StandardPalette[static_cast<std
 void GraphicsPumpEvents() { PollWindow(true); }
 
 bool GraphicsWindowOpen() { return WindowExists(); }
+
+bool GraphicsShownInTerminal() { return TerminalScreenShown(); }
 
 bool GraphicsKeyWaiting() {
   Screen& s = TheScreen();

@@ -1,8 +1,9 @@
 // Graphics service: a 640 x 480, 16-colour software framebuffer with the calls
 // of a classic adapter interface. When a display is present (DISPLAY or
 // WAYLAND_DISPLAY set) the screen is shown in a window through SDL2, scaled up
-// by a whole factor; without a display it lives only in memory. Drawing never
-// depends on the window: tests read the framebuffer itself.
+// by a whole factor; without a display it is shown in the terminal when
+// standard output is one (terminal_screen.h), and otherwise lives only in
+// memory. Drawing never depends on either: tests read the framebuffer itself.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -83,6 +84,9 @@ std::uint32_t PaletteColour(int colour);  // 0xRRGGBB of the standard 16 colours
 // counts as the key Esc (27); the screen then lives on in memory only.
 void GraphicsPumpEvents();
 bool GraphicsWindowOpen();        // a window shows the screen now
+// The terminal shows the screen now (no window): waits should call
+// GraphicsPumpEvents now and then, for the last picture and resizes.
+bool GraphicsShownInTerminal();
 bool GraphicsKeyWaiting();        // a key typed in the window waits
 int GraphicsReadKey();            // the next window key, -1 when none waits (never waits)
 bool GraphicsWindowClosed();      // the user closed the window since GraphicsInit

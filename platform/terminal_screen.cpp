@@ -1,0 +1,348 @@
+// The terminal picture: libchafa turns the framebuffer into sixel, kitty,
+// iTerm2 or symbol output; this file sizes it to the terminal, draws each
+// picture from the top left of the screen over the last one, and keeps the
+// terminal sane whatever way the program ends.
+#include "terminal_screen.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#ifdef PLOT_HAVE_CHAFA
+#include <chafa.h>
+#endif
+
+extern char** environ;
+
+bool ParseTerminalChoice(std::string_view value, TerminalChoice& choice, TerminalPictureKind& kind) {
+  struct Name {
+    std::string_view name;
+    TerminalPictureKind kind;
+  };
+  static constexpr Name Names[] = {
+      {"symbols", TerminalPictureKind::Symbols}, {"sixel", TerminalPictureKind::Sixel},
+      {"kitty", TerminalPictureKind::Kitty},     {"iterm", TerminalPictureKind::Iterm},
+      {"none", TerminalPictureKind::None},
+  };
+  if (value.empty()) {
+    choice = TerminalChoice::Detect;
+    return true;
+  }
+  for (const Name& n : Names) {
+    if (n.name == value) {
+      choice = TerminalChoice::Forced;
+      kind = n.kind;
+      return true;
+    }
+  }
+  return false;
+}
+
+void FitTerminalPicture(int width, int height, int columns, int rows, int cellWidth, int cellHeight,
+                        int& pictureColumns, int& pictureRows) {
+  if (cellWidth <= 0 || cellHeight <= 0) {  // the usual cell is twice as high as wide
+    cellWidth = 1;
+    cellHeight = 2;
+  }
+  if (columns < 1) columns = 1;
+  const int freeRows = rows > 1 ? rows - 1 : 1;
+  // Cells across for freeRows rows at the image's aspect, rounded.
+  const long long across = (2LL * freeRows * cellHeight * width + static_cast<long long>(height) * cellWidth) /
+                           (2LL * height * cellWidth);
+  if (across <= columns) {
+    pictureRows = freeRows;
+    pictureColumns = across < 1 ? 1 : static_cast<int>(across);
+    return;
+  }
+  pictureColumns = columns;
+  const long long down = (2LL * columns * cellWidth * height + static_cast<long long>(width) * cellHeight) /
+                         (2LL * width * cellHeight);
+  pictureRows = down < 1 ? 1 : static_cast<int>(down > freeRows ? freeRows : down);
+}
+
+#ifdef PLOT_HAVE_CHAFA
+
+namespace {
+
+// Printing needs the sequences of the kind chosen even where the terminal's
+// entry lacks them (a kind forced by the user): take them from a terminal
+// known to have them.
+ChafaTermInfo* TermInfoFor(TerminalPictureKind kind) {
+  const char* direct[] = {"TERM=xterm-256color", "COLORTERM=truecolor", nullptr};
+  const char* sixel[] = {"TERM=mlterm", nullptr};
+  const char* kitty[] = {"TERM=xterm-kitty", nullptr};
+  const char* iterm[] = {"TERM_PROGRAM=iTerm.app", nullptr};
+  const char** environment = direct;
+  if (kind == TerminalPictureKind::Sixel) environment = sixel;
+  if (kind == TerminalPictureKind::Kitty) environment = kitty;
+  if (kind == TerminalPictureKind::Iterm) environment = iterm;
+  return chafa_term_db_detect(chafa_term_db_get_default(), const_cast<gchar**>(environment));
+}
+
+ChafaPixelMode PixelModeOf(TerminalPictureKind kind) {
+  switch (kind) {
+    case TerminalPictureKind::Sixel: return CHAFA_PIXEL_MODE_SIXELS;
+    case TerminalPictureKind::Kitty: return CHAFA_PIXEL_MODE_KITTY;
+    case TerminalPictureKind::Iterm: return CHAFA_PIXEL_MODE_ITERM2;
+    default: return CHAFA_PIXEL_MODE_SYMBOLS;
+  }
+}
+
+ChafaCanvasMode CanvasModeOf(TerminalColours colours) {
+  switch (colours) {
+    case TerminalColours::Indexed256: return CHAFA_CANVAS_MODE_INDEXED_240;
+    case TerminalColours::Indexed16: return CHAFA_CANVAS_MODE_INDEXED_16;
+    default: return CHAFA_CANVAS_MODE_TRUECOLOR;
+  }
+}
+
+}  // namespace
+
+bool TerminalPictureSupported() { return true; }
+
+std::string RenderTerminalPicture(const std::uint8_t* indices, const std::uint32_t* palette, int width, int height,
+                                  const TerminalPictureSettings& settings) {
+  if (width <= 0 || height <= 0 || settings.columns <= 0 || settings.rows <= 0 ||
+      settings.kind == TerminalPictureKind::None)
+    return {};
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height); i < n; ++i) {
+    const std::uint32_t colour = palette[indices[i]];
+    rgb[3 * i] = static_cast<std::uint8_t>(colour >> 16);
+    rgb[3 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
+    rgb[3 * i + 2] = static_cast<std::uint8_t>(colour);
+  }
+  ChafaSymbolMap* symbols = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BRAILLE |
+                                                                     CHAFA_SYMBOL_TAG_SPACE));
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, settings.columns, settings.rows);
+  if (settings.cellWidth > 0 && settings.cellHeight > 0)
+    chafa_canvas_config_set_cell_geometry(config, settings.cellWidth, settings.cellHeight);
+  chafa_canvas_config_set_pixel_mode(config, PixelModeOf(settings.kind));
+  chafa_canvas_config_set_canvas_mode(config, CanvasModeOf(settings.colours));
+  chafa_canvas_config_set_symbol_map(config, symbols);
+  // The screen has 16 flat colours: no dithering or contrast stretching, so
+  // a cell of one colour shows exactly that colour.
+  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), width, height, width * 3);
+  ChafaTermInfo* info = TermInfoFor(settings.kind);
+  GString* printed = chafa_canvas_print(canvas, info);
+  std::string output(printed->str, printed->len);
+  g_string_free(printed, TRUE);
+  chafa_term_info_unref(info);
+  chafa_canvas_unref(canvas);
+  chafa_canvas_config_unref(config);
+  chafa_symbol_map_unref(symbols);
+  return output;
+}
+
+namespace {
+
+struct TerminalPictureChoice {
+  TerminalPictureKind kind = TerminalPictureKind::None;
+  TerminalColours colours = TerminalColours::Direct;
+};
+
+// What the terminal takes, from its environment (TERM, COLORTERM,
+// TERM_PROGRAM, ...), unless PLOT_TERMINAL_SCREEN names a kind.
+TerminalPictureChoice ChooseTerminalPicture() {
+  TerminalPictureChoice result;
+  TerminalChoice choice = TerminalChoice::Detect;
+  TerminalPictureKind forced = TerminalPictureKind::None;
+  const char* value = std::getenv("PLOT_TERMINAL_SCREEN");
+  if (!ParseTerminalChoice(value != nullptr ? value : "", choice, forced)) choice = TerminalChoice::Detect;
+  const char* term = std::getenv("TERM");
+  if (choice == TerminalChoice::Detect && term != nullptr && std::strcmp(term, "dumb") == 0) return result;
+  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environ);
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
+    result.colours = TerminalColours::Direct;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
+    result.colours = TerminalColours::Indexed256;
+  else
+    result.colours = TerminalColours::Indexed16;
+  if (choice == TerminalChoice::Forced)
+    result.kind = forced;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+    result.kind = TerminalPictureKind::Kitty;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
+    result.kind = TerminalPictureKind::Iterm;
+  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+    result.kind = TerminalPictureKind::Sixel;
+  else
+    result.kind = TerminalPictureKind::Symbols;
+  chafa_term_info_unref(info);
+  return result;
+}
+
+struct TerminalScreen {
+  bool chosen = false;
+  TerminalPictureChoice choice;
+  bool shown = false;     // between TerminalScreenStart and TerminalScreenStop
+  bool drawn = false;     // a picture is on the terminal
+  bool handlersInstalled = false;
+};
+
+TerminalScreen& TheTerminal() {
+  static TerminalScreen terminal;
+  return terminal;
+}
+
+volatile std::sig_atomic_t Resized = 0;
+struct sigaction PreviousActions[65];
+
+// Ends an image sequence cut off half way (String Terminator), resets the
+// colours and shows the cursor.
+constexpr char SaneTerminal[] = "\033\\\033[0m\033[?25h";
+
+void WriteAll(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(1, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void OnResize(int) { Resized = 1; }
+
+// A signal that ends the program leaves the terminal readable, then goes to
+// whoever handled it before (the console puts its modes back there).
+void SaneAndPassOn(int signalNumber) {
+  if (TheTerminal().shown) WriteAll(SaneTerminal, sizeof SaneTerminal - 1);
+  ::sigaction(signalNumber, &PreviousActions[signalNumber], nullptr);
+  ::raise(signalNumber);
+}
+
+void StopAtExit() { TerminalScreenStop(); }
+
+void InstallHandlers() {
+  TerminalScreen& t = TheTerminal();
+  if (t.handlersInstalled) return;
+  t.handlersInstalled = true;
+  std::atexit(StopAtExit);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction current {};
+    if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    PreviousActions[signalNumber] = current;
+    ::signal(signalNumber, SaneAndPassOn);
+  }
+  struct sigaction resize {};
+  resize.sa_handler = OnResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &resize, nullptr);
+}
+
+struct TerminalSize {
+  int columns = 80, rows = 24, cellWidth = 0, cellHeight = 0;
+};
+
+TerminalSize MeasureTerminal() {
+  TerminalSize size;
+  winsize window{};
+  if (::ioctl(1, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
+    size.columns = window.ws_col;
+    size.rows = window.ws_row;
+    if (window.ws_xpixel > 0 && window.ws_ypixel > 0) {
+      size.cellWidth = window.ws_xpixel / window.ws_col;
+      size.cellHeight = window.ws_ypixel / window.ws_row;
+    }
+  }
+  return size;
+}
+
+}  // namespace
+
+bool TerminalScreenWanted() {
+  TerminalScreen& t = TheTerminal();
+  if (!::isatty(1)) return false;
+  if (!t.chosen) {
+    t.choice = ChooseTerminalPicture();
+    t.chosen = true;
+  }
+  return t.choice.kind != TerminalPictureKind::None;
+}
+
+bool TerminalScreenStart() {
+  TerminalScreen& t = TheTerminal();
+  if (t.shown) return true;
+  if (!TerminalScreenWanted()) return false;
+  InstallHandlers();
+  t.shown = true;
+  t.drawn = false;
+  return true;
+}
+
+bool TerminalScreenShown() { return TheTerminal().shown; }
+
+bool TerminalScreenResized() { return TheTerminal().shown && Resized != 0; }
+
+void TerminalScreenShow(const std::uint8_t* indices, const std::uint32_t* palette, int width, int height) {
+  TerminalScreen& t = TheTerminal();
+  if (!t.shown) return;
+  const TerminalSize size = MeasureTerminal();
+  TerminalPictureSettings settings;
+  settings.kind = t.choice.kind;
+  settings.colours = t.choice.colours;
+  // Image kinds need the cell's pixels; guess a common font when the
+  // terminal does not tell.
+  const bool image = settings.kind != TerminalPictureKind::Symbols;
+  settings.cellWidth = size.cellWidth > 0 ? size.cellWidth : (image ? 10 : 0);
+  settings.cellHeight = size.cellHeight > 0 ? size.cellHeight : (image ? 20 : 0);
+  FitTerminalPicture(width, height, size.columns, size.rows, settings.cellWidth, settings.cellHeight,
+                     settings.columns, settings.rows);
+  std::string frame = "\033[?25l";
+  if (!t.drawn) {
+    // Scroll everything on the screen up into the scrollback: as many line
+    // ends as the screen has rows, from any row, leave it empty.
+    frame.append(static_cast<std::size_t>(size.rows), '\n');
+  }
+  if (!t.drawn || Resized != 0) frame += "\033[H\033[2J";
+  Resized = 0;
+  frame += "\033[H";
+  frame += RenderTerminalPicture(indices, palette, width, height, settings);
+  frame += "\033[0m\033[" + std::to_string(settings.rows + 1) + ";1H\033[?25h";
+  std::fflush(stdout);  // text written before stays before the picture
+  WriteAll(frame.data(), frame.size());
+  t.drawn = true;
+}
+
+void TerminalScreenStop() {
+  TerminalScreen& t = TheTerminal();
+  if (!t.shown) return;
+  t.shown = false;
+  if (!t.drawn) return;
+  // The cursor already stands below the picture, or below text written
+  // since: the dialog goes on from there.
+  std::fflush(stdout);
+  constexpr char Reset[] = "\033[0m\033[?25h";
+  WriteAll(Reset, sizeof Reset - 1);
+}
+
+#else  // without libchafa the screen is never shown in the terminal
+
+bool TerminalPictureSupported() { return false; }
+std::string RenderTerminalPicture(const std::uint8_t*, const std::uint32_t*, int, int,
+                                  const TerminalPictureSettings&) {
+  return {};
+}
+bool TerminalScreenWanted() { return false; }
+bool TerminalScreenStart() { return false; }
+bool TerminalScreenShown() { return false; }
+void TerminalScreenShow(const std::uint8_t*, const std::uint32_t*, int, int) {}
+bool TerminalScreenResized() { return false; }
+void TerminalScreenStop() {}
+
+#endif
