@@ -1,5 +1,6 @@
 #include "input_reader.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -26,22 +27,29 @@ void StartReading() {
   ReadNextBlock();
 }
 
-// Both skips look at the bytes inside the block straight from the buffer;
-// the block's last byte goes through NextChar, which reads the next block.
+namespace {
 
-void SkipToLetter() {
-  const unsigned char* buffer = Reader.buffer;
-  const int last = Reader.count - 1;
-  int position = Reader.position;
-  while (position < last) {
-    const unsigned char c = UpperCase(buffer[position++]);
-    if (IsLetter(c) || c == 27) {
-      Reader.position = position;
-      Reader.currentChar = c;
-      return;
-    }
+// The bytes that end a skip, before upper-casing: letters of either case
+// and ESC end both; the characters of numbers end SkipToParameter too. A
+// byte that does not end a skip is no lower-case letter, so it is its own
+// upper case.
+enum : unsigned char { EndsLetterSkip = 1, EndsParameterSkip = 2 };
+
+constexpr std::array<unsigned char, 256> MakeSkipEnds() {
+  std::array<unsigned char, 256> ends{};
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+    const bool number = (byte >= '0' && byte <= '9') || byte == '.';
+    if (letter || byte == 27) ends[byte] = EndsLetterSkip | EndsParameterSkip;
+    if (number) ends[byte] = EndsParameterSkip;
   }
-  Reader.position = position;
+  return ends;
+}
+constexpr std::array<unsigned char, 256> SkipEnds = MakeSkipEnds();
+
+// The skips across the end of the block, one NextChar at a time.
+[[gnu::noinline]] void ScanToLetterAcrossBlocks() {
   unsigned char c;
   do {
     c = UpperCase(NextChar());
@@ -49,27 +57,52 @@ void SkipToLetter() {
   Reader.currentChar = c;
 }
 
-void SkipToParameter() {
-  const unsigned char* buffer = Reader.buffer;
-  const int last = Reader.count - 1;
-  int position = Reader.position;
-  unsigned char c = Reader.currentChar;
-  while (position < last) {
-    const unsigned char next = UpperCase(buffer[position++]);
-    if (IsParameterStart(next) || next == 27) {
-      Reader.position = position;
-      Reader.previousChar = c;
-      Reader.currentChar = next;
-      return;
-    }
-    c = next;
-  }
-  Reader.position = position;
+[[gnu::noinline]] void ScanToParameterAcrossBlocks(unsigned char c) {
   do {
     Reader.previousChar = c;
     c = UpperCase(NextChar());
   } while (!IsParameterStart(c) && c != 27);
   Reader.currentChar = c;
+}
+
+}  // namespace
+
+// Both skips look at the bytes inside the block straight from the buffer;
+// the block's last byte goes through NextChar, which reads the next block.
+
+void ScanToLetter() {
+  const unsigned char* buffer = Reader.buffer;
+  const int last = Reader.count - 1;
+  int position = Reader.position;
+  while (position < last) {
+    const unsigned char byte = buffer[position++];
+    if (SkipEnds[byte] & EndsLetterSkip) {
+      Reader.position = position;
+      Reader.currentChar = UpperCase(byte);
+      return;
+    }
+  }
+  Reader.position = position;
+  ScanToLetterAcrossBlocks();
+}
+
+void ScanToParameter() {
+  const unsigned char* buffer = Reader.buffer;
+  const int last = Reader.count - 1;
+  int position = Reader.position;
+  unsigned char c = Reader.currentChar;
+  while (position < last) {
+    const unsigned char byte = buffer[position++];
+    if (SkipEnds[byte] & EndsParameterSkip) {
+      Reader.position = position;
+      Reader.previousChar = c;
+      Reader.currentChar = UpperCase(byte);
+      return;
+    }
+    c = byte;
+  }
+  Reader.position = position;
+  ScanToParameterAcrossBlocks(c);
 }
 
 namespace {
@@ -148,10 +181,6 @@ constexpr double PowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
   return NumberValue(NumberText, length);
 }
 
-}  // namespace
-
-namespace {
-
 // Eight bytes of the buffer as one word, the first byte lowest.
 std::uint64_t EightBytes(const unsigned char* bytes) {
   std::uint64_t word;
@@ -169,11 +198,11 @@ int LeadingDigits(std::uint64_t bytes) {
   return misfits == 0 ? 8 : std::countr_zero(misfits) / 8;
 }
 
-// The value of the first `count` (1 to 8) digits of the eight bytes: the
+// The value of the first `count` (0 to 7) digits of the eight bytes: the
 // digits are shifted to the top, behind leading zeros, and combined in pairs,
-// fours and eights.
+// fours and eights. (Two shifts, so that a count of 0 shifts everything out.)
 std::uint64_t DigitsValue(std::uint64_t bytes, int count) {
-  std::uint64_t v = (bytes - 0x3030303030303030ull) << (64 - 8 * count);
+  std::uint64_t v = ((bytes - 0x3030303030303030ull) << (63 - 8 * count)) << 1;
   v = v * 10 + (v >> 8);
   v = ((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
        ((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
@@ -181,51 +210,46 @@ std::uint64_t DigitsValue(std::uint64_t bytes, int count) {
   return v;
 }
 
-constexpr std::uint64_t WholePowersOfTen[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr std::uint64_t WholePowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// A short whole number whose first digit is `first` and whose other digits
+// start at `position`: up to seven more digits and a character after them
+// that is no point, all before the block's last byte (which goes through
+// NextChar, as it reads the next block). Gives its value, that character and
+// the position after it; a next of 0 when the number has another form.
+struct ShortNumber {
+  std::uint64_t value;
+  unsigned char end;
+  int next;
+};
+
+ShortNumber ShortWholeNumber(unsigned char first, int position) {
+  if (!IsDigit(first) || position + 8 > Reader.count - 1) return {0, 0, 0};
+  const std::uint64_t bytes = EightBytes(Reader.buffer + position);
+  const int more = LeadingDigits(bytes);
+  if (more == 8) return {0, 0, 0};
+  const auto end = static_cast<unsigned char>(bytes >> (8 * more));
+  if (end == '.') return {0, 0, 0};
+  return {(first - '0') * WholePowersOfTen[more] + DigitsValue(bytes, more), end, position + more + 1};
+}
+
+double WithSign(std::uint64_t value, unsigned char sign) {
+  const double magnitude = static_cast<double>(static_cast<std::int64_t>(value));
+  return sign == '-' ? -magnitude : magnitude;
+}
 
 }  // namespace
 
 double ReadNumber() {
-  // Most numbers of a plot file are whole, of a few digits, and lie inside
-  // the block: they are summed up straight from the buffer. Anything else
-  // (a point, more than 15 digits, a block end before the character after
-  // the number) leaves the reader untouched for the general form.
-  const unsigned char first = Reader.currentChar;
-  if (IsDigit(first)) {
-    const unsigned char* buffer = Reader.buffer;
-    // The block's last byte goes through NextChar, which reads the next block.
-    const int last = Reader.count - 1;
-    int position = Reader.position;
-    std::uint64_t value = first - '0';
-    int digits = 1;
-    int more = 8;
-    // Eight bytes at once while they lie before the block's last byte.
-    if (position + 8 <= last) {
-      const std::uint64_t bytes = EightBytes(buffer + position);
-      more = LeadingDigits(bytes);
-      if (more > 0 && more < 8) {
-        value = value * WholePowersOfTen[more] + DigitsValue(bytes, more);
-        position += more;
-        digits += more;
-      }
-    }
-    if (more == 8) {
-      while (position < last && IsDigit(buffer[position]) && digits < 15) {
-        value = value * 10 + (buffer[position++] - '0');
-        ++digits;
-      }
-    }
-    if (position < last && !IsNumberChar(buffer[position])) {
-      const unsigned char prefix = Reader.previousChar;
-      const bool signed_ = prefix == '+' || prefix == '-';
-      Reader.currentChar = UpperCase(buffer[position]);
-      Reader.position = position + 1;
-      NumberTextLength = digits + (signed_ ? 1 : 0);
-      const double magnitude = static_cast<double>(value);
-      return prefix == '-' ? -magnitude : magnitude;
-    }
-  }
-  return ReadAnyNumber();
+  // Most numbers of a plot file are whole, of up to eight digits, and lie
+  // inside the block: the eight bytes after the first digit are looked at at
+  // once. Anything else (a point, more digits, a block end near) goes the
+  // general way.
+  const ShortNumber number = ShortWholeNumber(Reader.currentChar, Reader.position);
+  if (number.next == 0) return ReadAnyNumber();
+  Reader.currentChar = UpperCase(number.end);
+  Reader.position = number.next;
+  return WithSign(number.value, Reader.previousChar);
 }
 
 namespace {

@@ -21,7 +21,9 @@ struct InputReader {
 };
 
 extern InputReader Reader;
-extern unsigned char NumberText[NumberTextSize];  // a number or device-control sequence
+// Scratch text of the general number reading (short whole numbers are read
+// without it) and of device-control sequences; nothing reads it afterwards.
+extern unsigned char NumberText[NumberTextSize];
 extern int NumberTextLength;
 
 void SetInputFile(ByteFile* file);
@@ -43,8 +45,33 @@ inline unsigned char UpperCase(unsigned char c) { return (c >= 'a' && c <= 'z') 
 inline bool AtInstruction() { return IsLetter(Reader.currentChar) || Reader.currentChar == 27; }
 inline bool NumberFollows() { return IsNumberChar(Reader.currentChar); }
 
-void SkipToLetter();
-void SkipToParameter();
+// The skips of any length, out of line.
+void ScanToLetter();
+void ScanToParameter();
+
+// Most often the very next character is the one sought, the second letter
+// of a mnemonic or the first digit of a parameter: it is taken here, without
+// a call, when it lies inside the block before its last byte (which goes
+// through NextChar, as it reads the next block).
+inline void SkipToLetter() {
+  const int position = Reader.position;
+  if (position < Reader.count - 1 && IsLetter(Reader.buffer[position])) {
+    Reader.currentChar = Reader.buffer[position];
+    Reader.position = position + 1;
+    return;
+  }
+  ScanToLetter();
+}
+inline void SkipToParameter() {
+  const int position = Reader.position;
+  if (position < Reader.count - 1 && Reader.buffer[position] >= '0' && Reader.buffer[position] <= '9') {
+    Reader.previousChar = Reader.currentChar;
+    Reader.currentChar = Reader.buffer[position];
+    Reader.position = position + 1;
+    return;
+  }
+  ScanToParameter();
+}
 double ReadNumber();
 // Converts a number text; a malformed one writes "Error code : " and the
 // position of the first character that does not fit, and gives 0.

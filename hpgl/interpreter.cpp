@@ -101,6 +101,16 @@ void HandleDeviceControl() {
 // Dispatches one instruction; currentChar is its first letter.
 void Dispatch() {
   unsigned char first = Reader.currentChar;
+  // Pen moves make up most of a plot: PA, PR, PU and PD first.
+  if (first == 'P') {
+    SkipToLetter();
+    const unsigned char second = Reader.currentChar;
+    if (second == 'A' || second == 'R' || second == 'U' || second == 'D')
+      HandlePlot(second);
+    else
+      SkipToLetter();  // a known group with an unknown second letter
+    return;
+  }
   if (first == 27) {
     HandleDeviceControl();
     return;

@@ -1,6 +1,7 @@
 #include "line_types.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "input_reader.h"
 #include "numbers.h"
@@ -37,7 +38,7 @@ bool PatternUsable() {
 }  // namespace
 
 int ClipCode(double v, double limit) {
-  if (v <= limit && -v <= limit) return 0;
+  if (std::fabs(v) <= limit) return 0;  // NaN is outside
   return v > 0 ? 1 : -1;
 }
 
@@ -77,31 +78,39 @@ void DashSegment(double x1, double y1, double x2, double y2) {
   Plotter.penX = x1;
   Plotter.penY = y1;
   // Only the position within the current pattern matters; dropping the
-  // whole patterns keeps the numbers small on long dashed polylines.
-  p.position -= p.repeat;
-  p.repeat = 0;
+  // whole patterns keeps the numbers small on long dashed polylines. The
+  // pattern is followed in locals and stored once at the end (no sink looks
+  // at it); the pen is stored before every sink call, which draws from it.
+  const double position = p.position - p.repeat;
+  std::int32_t repeat = 0;
+  int element = p.element;
+  int kind = p.sinkKind;
+  const int elementCount = p.elementCount;
   double dx = x2 - x1, dy = y2 - y1;
   double u = std::sqrt(dx * dx + dy * dy) / p.patternLength;
-  double e = p.position + u;
+  double e = position + u;
   double b;
   do {
-    b = row.ends[p.element - 1] + p.repeat;
+    b = row.ends[element - 1] + repeat;
     double px = x2, py = y2;
     if (b < e) {
-      double t = (b - p.position) / u;
+      double t = (b - position) / u;
       px = x1 + t * dx;
       py = y1 + t * dy;
     }
-    LineSink(px, py, p.sinkKind);
+    LineSink(px, py, kind);
     Plotter.penX = px;
     Plotter.penY = py;
     if (e >= b) {
-      p.sinkKind = 5 - p.sinkKind;
-      p.element = p.element == p.elementCount ? 1 : p.element + 1;
-      if (p.element == 1) ++p.repeat;
+      kind = 5 - kind;
+      element = element == elementCount ? 1 : element + 1;
+      if (element == 1) ++repeat;
     }
   } while (b < e);
   p.position = e;
+  p.repeat = repeat;
+  p.element = static_cast<std::int16_t>(element);
+  p.sinkKind = static_cast<std::int16_t>(kind);
 }
 
 // The visible piece, solid or dashed; afterwards the pen is at its end.

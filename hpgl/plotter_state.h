@@ -3,6 +3,7 @@
 // the current window, so the window test is |x| <= windowHalfWidth and
 // |y| <= windowHalfHeight.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "transform.h"
@@ -86,6 +87,6 @@ void ResetPlotterState();  // before a page, a preview file, the viewer
 void SetWindow(std::int16_t xMin, std::int16_t yMin, std::int16_t xMax, std::int16_t yMax);
 
 inline bool InsideWindow(double x, double y) {
-  return (x <= Plotter.windowHalfWidth && -x <= Plotter.windowHalfWidth) &&
-         (y <= Plotter.windowHalfHeight && -y <= Plotter.windowHalfHeight);
+  // NaN is outside.
+  return std::fabs(x) <= Plotter.windowHalfWidth && std::fabs(y) <= Plotter.windowHalfHeight;
 }

@@ -191,6 +191,31 @@ TEST(BlockReader, NumbersAcrossABlockBoundaryAreReadWhole) {
   }
 }
 
+TEST(BlockReader, NumbersOfEveryFormAtEveryDistanceFromTheBlockEnd) {
+  // Short whole numbers are read eight bytes at a time, up to the block's
+  // last byte; every other form, and any number near the block end, the
+  // general way. Both must give NumberValue's value, take the character
+  // after the number and go on from there (SL keeps the value as read).
+  const char* const numbers[] = {"0",        "7",         "42",          "123",      "1234",
+                                 "12345",    "123456",    "1234567",     "12345678", "123456789",
+                                 "99999999", "00012",     "123456789012345", "1234567890123456",
+                                 "-5",       "+5",        "-12345678",   "12.5",     "0.125",
+                                 ".5",       "5.",        "-.25",        "3.1415926535"};
+  const char afters[] = {',', ';', ' ', '\n', '*'};
+  for (const char* number : numbers) {
+    const std::string text(number);
+    const double expected = NumberValue(reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    for (char after : afters) {
+      for (int distance : {1, 2, 3, 5, 8, 9, 10, 11, 12, 16, 20, 24, 5000}) {
+        RunPlot(std::string(InputBlockSize - distance, ' ') + "SL" + text + after + "SP3;");
+        ASSERT_EQ(CapturedConsole, "") << number << " at " << distance;
+        ASSERT_EQ(Plotter.slant, expected) << number << " then '" << after << "' at " << distance;
+        ASSERT_EQ(SelectedPens, std::vector<int>{3}) << number << " then '" << after << "' at " << distance;
+      }
+    }
+  }
+}
+
 // Pass-through of the printing programs into a real file.
 class PassThrough : public ::testing::Test {
  protected:
