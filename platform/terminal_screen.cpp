@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -102,6 +103,50 @@ ChafaCanvasMode CanvasModeOf(TerminalColours colours) {
   }
 }
 
+// The screen at the picture's own resolution, each pixel the colour most
+// pixels of its block have other than 0, else 0: a plot's lines one pixel
+// thin stay whole and in their own colour instead of fading into the
+// background when the picture is smaller than the screen.
+std::vector<std::uint8_t> ReduceKeepingLines(const std::uint8_t* indices, int width, int height, int toWidth,
+                                             int toHeight) {
+  std::vector<std::uint8_t> reduced(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight));
+  for (int ty = 0; ty < toHeight; ++ty) {
+    const int y0 = static_cast<int>(static_cast<long long>(ty) * height / toHeight);
+    int y1 = static_cast<int>(static_cast<long long>(ty + 1) * height / toHeight);
+    if (y1 <= y0) y1 = y0 + 1;
+    for (int tx = 0; tx < toWidth; ++tx) {
+      const int x0 = static_cast<int>(static_cast<long long>(tx) * width / toWidth);
+      int x1 = static_cast<int>(static_cast<long long>(tx + 1) * width / toWidth);
+      if (x1 <= x0) x1 = x0 + 1;
+      int counts[256] = {};
+      int best = 0;
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * width;
+        for (int x = x0; x < x1; ++x) {
+          const std::uint8_t index = row[x];
+          if (index != 0 && ++counts[index] > counts[best]) best = index;
+        }
+      }
+      reduced[static_cast<std::size_t>(ty) * static_cast<std::size_t>(toWidth) + static_cast<std::size_t>(tx)] =
+          static_cast<std::uint8_t>(best);
+    }
+  }
+  return reduced;
+}
+
+// Each pixel made a block of factorX x factorY.
+std::vector<std::uint8_t> Enlarge(const std::vector<std::uint8_t>& indices, int width, int height, int factorX,
+                                  int factorY) {
+  std::vector<std::uint8_t> large(indices.size() * static_cast<std::size_t>(factorX * factorY));
+  const std::size_t largeWidth = static_cast<std::size_t>(width) * static_cast<std::size_t>(factorX);
+  for (int y = 0; y < height * factorY; ++y)
+    for (std::size_t x = 0; x < largeWidth; ++x)
+      large[static_cast<std::size_t>(y) * largeWidth + x] =
+          indices[static_cast<std::size_t>(y / factorY) * static_cast<std::size_t>(width) +
+                  x / static_cast<std::size_t>(factorX)];
+  return large;
+}
+
 }  // namespace
 
 bool TerminalPictureSupported() { return true; }
@@ -111,9 +156,26 @@ std::string RenderTerminalPicture(const std::uint8_t* indices, const std::uint32
   if (width <= 0 || height <= 0 || settings.columns <= 0 || settings.rows <= 0 ||
       settings.kind == TerminalPictureKind::None)
     return {};
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-  for (std::size_t i = 0, n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height); i < n; ++i) {
-    const std::uint32_t colour = palette[indices[i]];
+  // Symbols: one flat block of chafa's 8 x 8 cell for each braille dot (2 x
+  // 4 in a cell), so that block and braille symbols meet flat colours.
+  // Images: the pixels the terminal shows.
+  std::vector<std::uint8_t> shown;
+  int shownWidth = 0, shownHeight = 0;
+  if (settings.kind == TerminalPictureKind::Symbols) {
+    shown = Enlarge(ReduceKeepingLines(indices, width, height, settings.columns * 2, settings.rows * 4),
+                    settings.columns * 2, settings.rows * 4, 4, 2);
+    shownWidth = settings.columns * 8;
+    shownHeight = settings.rows * 8;
+  } else {
+    const int cellWidth = settings.cellWidth > 0 ? settings.cellWidth : 10;
+    const int cellHeight = settings.cellHeight > 0 ? settings.cellHeight : 20;
+    shownWidth = std::min(width, settings.columns * cellWidth);
+    shownHeight = std::min(height, settings.rows * cellHeight);
+    shown = ReduceKeepingLines(indices, width, height, shownWidth, shownHeight);
+  }
+  std::vector<std::uint8_t> rgb(shown.size() * 3);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::uint32_t colour = palette[shown[i]];
     rgb[3 * i] = static_cast<std::uint8_t>(colour >> 16);
     rgb[3 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
     rgb[3 * i + 2] = static_cast<std::uint8_t>(colour);
@@ -132,8 +194,11 @@ std::string RenderTerminalPicture(const std::uint8_t* indices, const std::uint32
   // a cell of one colour shows exactly that colour.
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  // The median: where a symbol's shape misses a few pixels of a line, the
+  // cell keeps the line's colour and the background's, not a blend.
+  chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
   ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), width, height, width * 3);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), shownWidth, shownHeight, shownWidth * 3);
   ChafaTermInfo* info = TermInfoFor(settings.kind);
   GString* printed = chafa_canvas_print(canvas, info);
   std::string output(printed->str, printed->len);

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when any of
 # them is missing. Usage: tools/install-packages.sh [build|test|all]
-#   build  compiler, CMake, GoogleTest, Google Benchmark, SDL2
+#   build  compiler, CMake, GoogleTest, Google Benchmark, SDL2, libchafa
 #   test   build + X server and screenshot tools for the window tests,
+#          xterm for the terminal picture test,
 #          clang with libFuzzer, METAFONT for the converter's output,
 #          CUPS for printing through a queue, gnuplot and hp2xx for the
 #          comparison with another HP-GL to PCL converter
 # Runs apt-get update once, and only when something has to be installed.
 set -euo pipefail
 
-BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev)
-WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils)
+BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libchafa-dev)
+WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xterm)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # METAFONT (mf, gftype) with its plain base (plain.mf, mf.base built on
 # install), for checking zenkett's .MF output.
