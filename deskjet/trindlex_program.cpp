@@ -17,6 +17,7 @@
 #include "hpgl.h"
 #include "hpgl_output_file.h"
 #include "job_dialog.h"
+#include "pcl_output_questions.h"
 #include "pen_dialog.h"
 #include "pen_table.h"
 #include "preview.h"
@@ -81,22 +82,15 @@ void RunJob() {
     if (hpgl) OpenHpglOutput(&Log);
     // The counting pass: the pens in use, nothing written or stored.
     InterpretJobFiles(false);
-    std::string pclName;
-    bool relative = false;
+    PclDestination destination;
     if (DeskJetJob.pclOutput) {
-      ConsoleWrite("Output filespec or device for PCL? ");
-      pclName = ConsoleReadLine().substr(0, FileSpecLength);
-      ConsoleWrite("Absolute page coords [A] or Relative (R)? ");
-      const std::string mode = ConsoleReadLine();
-      relative = !mode.empty() && (mode[0] == 'R' || mode[0] == 'r');
-      WriteLogLine(Log, "Bitmap Output in " + pclName);
-      WriteLogLine(Log, "Mode = " + mode.substr(0, 1));
+      destination = AskPclDestination(Log);
       RunPenDialog(Log);
     }
     DialogActive = false;
     ResetDeskJetPass();
     InterpretJobFiles(true);
-    if (DeskJetJob.pclOutput) PrintPage(pclName, relative);
+    if (DeskJetJob.pclOutput) PrintPage(destination.name, destination.relative);
     if (HpglOutput.on) FinishHpglOutput();
   }
   DialogActive = false;

@@ -10,6 +10,7 @@
 #include "job_dialog.h"
 #include "laser_drawing.h"
 #include "laser_pcl.h"
+#include "pcl_output_questions.h"
 #include "preview.h"
 #include "run_log.h"
 
@@ -53,13 +54,9 @@ bool AskLaserOutputs(bool& hpgl) {
 }
 
 void AskLaserPrintSettings(RunLog& log) {
-  ConsoleWrite("Output filespec or device for PCL? ");
-  Laser.pclName = ConsoleReadLine().substr(0, FileSpecLength);
-  ConsoleWrite("Absolute page coords [A] or Relative (R)? ");
-  const std::string mode = ConsoleReadLine();
-  Laser.relative = !mode.empty() && (mode[0] == 'R' || mode[0] == 'r');
-  WriteLogLine(log, "Bitmap Output in " + Laser.pclName);
-  WriteLogLine(log, "Mode = " + mode.substr(0, 1));
+  const PclDestination destination = AskPclDestination(log);
+  Laser.pclName = destination.name;
+  Laser.relative = destination.relative;
   for (int n = 1; n <= LaserPenCount; ++n) {
     ConsoleWrite("Line thickness (1..9) for pen #" + FormatInteger(n) + "? ");
     // The low 8 bits of the answer, as a signed value.
