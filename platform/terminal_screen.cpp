@@ -158,7 +158,8 @@ std::string RenderTerminalPicture(const std::uint8_t* indices, const std::uint32
     return {};
   // Symbols: one flat block of chafa's 8 x 8 cell for each braille dot (2 x
   // 4 in a cell), so that block and braille symbols meet flat colours.
-  // Images: the pixels the terminal shows.
+  // Images: exactly the pixels the terminal shows, so that libchafa does not
+  // scale (and blend) the screen's flat colours.
   std::vector<std::uint8_t> shown;
   int shownWidth = 0, shownHeight = 0;
   if (settings.kind == TerminalPictureKind::Symbols) {
@@ -169,16 +170,19 @@ std::string RenderTerminalPicture(const std::uint8_t* indices, const std::uint32
   } else {
     const int cellWidth = settings.cellWidth > 0 ? settings.cellWidth : 10;
     const int cellHeight = settings.cellHeight > 0 ? settings.cellHeight : 20;
-    shownWidth = std::min(width, settings.columns * cellWidth);
-    shownHeight = std::min(height, settings.rows * cellHeight);
+    shownWidth = settings.columns * cellWidth;
+    shownHeight = settings.rows * cellHeight;
+    // Sixel bands are six pixels high; libchafa cuts the image to whole bands.
+    if (settings.kind == TerminalPictureKind::Sixel && shownHeight >= 6) shownHeight -= shownHeight % 6;
     shown = ReduceKeepingLines(indices, width, height, shownWidth, shownHeight);
   }
-  std::vector<std::uint8_t> rgb(shown.size() * 3);
+  std::vector<std::uint8_t> rgba(shown.size() * 4);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const std::uint32_t colour = palette[shown[i]];
-    rgb[3 * i] = static_cast<std::uint8_t>(colour >> 16);
-    rgb[3 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
-    rgb[3 * i + 2] = static_cast<std::uint8_t>(colour);
+    rgba[4 * i] = static_cast<std::uint8_t>(colour >> 16);
+    rgba[4 * i + 1] = static_cast<std::uint8_t>(colour >> 8);
+    rgba[4 * i + 2] = static_cast<std::uint8_t>(colour);
+    rgba[4 * i + 3] = 255;
   }
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
   chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BRAILLE |
@@ -188,7 +192,13 @@ std::string RenderTerminalPicture(const std::uint8_t* indices, const std::uint32
   if (settings.cellWidth > 0 && settings.cellHeight > 0)
     chafa_canvas_config_set_cell_geometry(config, settings.cellWidth, settings.cellHeight);
   chafa_canvas_config_set_pixel_mode(config, PixelModeOf(settings.kind));
-  chafa_canvas_config_set_canvas_mode(config, CanvasModeOf(settings.colours));
+  // Images carry colours of their own, whatever the terminal's text colours.
+  // Sixel takes the fixed 240-colour palette: the palette libchafa builds
+  // from the picture blends a plot's few thin lines into the black around.
+  ChafaCanvasMode canvasMode = CHAFA_CANVAS_MODE_TRUECOLOR;
+  if (settings.kind == TerminalPictureKind::Symbols) canvasMode = CanvasModeOf(settings.colours);
+  if (settings.kind == TerminalPictureKind::Sixel) canvasMode = CHAFA_CANVAS_MODE_INDEXED_240;
+  chafa_canvas_config_set_canvas_mode(config, canvasMode);
   chafa_canvas_config_set_symbol_map(config, symbols);
   // The screen has 16 flat colours: no dithering or contrast stretching, so
   // a cell of one colour shows exactly that colour.
@@ -198,7 +208,8 @@ std::string RenderTerminalPicture(const std::uint8_t* indices, const std::uint32
   // cell keeps the line's colour and the background's, not a blend.
   chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
   ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), shownWidth, shownHeight, shownWidth * 3);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), shownWidth, shownHeight,
+                               shownWidth * 4);
   ChafaTermInfo* info = TermInfoFor(settings.kind);
   GString* printed = chafa_canvas_print(canvas, info);
   std::string output(printed->str, printed->len);

@@ -243,7 +243,7 @@ TEST(TerminalSymbolsLine, AThinLineMarksTheCellsItCrossesOnly) {
 }
 
 // Sixel output is one device control string whose colour registers hold
-// the screen's colours (in percent).
+// the screen's colours (in percent), or the nearest of the colour cube.
 TEST(TerminalSixel, IsOneImageWithTheScreensColours) {
   if (!TerminalPictureSupported()) GTEST_SKIP() << "built without libchafa";
   std::vector<std::uint8_t> pixels(Width * Height, 1);  // blue 0000AA
@@ -267,7 +267,8 @@ TEST(TerminalSixel, IsOneImageWithTheScreensColours) {
   bool blue = false, yellow = false;
   for (auto it = std::sregex_iterator(out.begin(), out.end(), reg); it != std::sregex_iterator(); ++it) {
     const int r = std::stoi((*it)[1]), g = std::stoi((*it)[2]), b = std::stoi((*it)[3]);
-    auto near = [](int v, int want) { return v >= want - 3 && v <= want + 3; };
+    // Within half a step of the 6 x 6 x 6 colour cube (0, 37, 53, 69, 84, 100 %).
+    auto near = [](int v, int want) { return v >= want - 8 && v <= want + 8; };
     if (near(r, 0) && near(g, 0) && near(b, 67)) blue = true;
     if (near(r, 100) && near(g, 100) && near(b, 33)) yellow = true;
   }
