@@ -11,6 +11,18 @@ struct RunLog;
 
 constexpr int LaserPenCount = 8;
 
+// The interpreter variant of both programs: pass-through whenever the
+// HP-GL output is on (it is off during the dialog anyway); VS is an
+// instruction.
+constexpr InterpreterVariant LaserVariant = {
+    .passThrough = true,
+    .passThroughNeedsDialogOff = false,
+    .knowsVelocity = true,
+    .stopOnKey = false,
+    .alwaysSendPenUpMove = false,
+    .circleMoveOnlyInside = false,
+};
+
 struct LaserJob {
   bool previewEnabled = false;  // "/v" or "/V" on the command line
   bool pclOutput = false;

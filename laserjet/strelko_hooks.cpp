@@ -1,20 +1,11 @@
 // Strelko's interpreter hooks: its variant, vector-storing line sink and pen
 // choice. Linked into the strelko executable and the LaserJet tests only.
 #include "hpgl.h"
-#include "job_dialog.h"
 #include "laser_job.h"
 #include "preview.h"
 #include "strelko.h"
 
-// Pass-through whenever the HP-GL output is on; VS is an instruction.
-InterpreterVariant Variant = {
-    .passThrough = true,
-    .passThroughNeedsDialogOff = false,
-    .knowsVelocity = true,
-    .stopOnKey = false,
-    .alwaysSendPenUpMove = false,
-    .circleMoveOnlyInside = false,
-};
+InterpreterVariant Variant = LaserVariant;
 
 void LineSink(double x, double y, int kind) {
   SinkPage page;

@@ -2,20 +2,11 @@
 // choice. Linked into the strelkos executable and the LaserJet tests only.
 #include "hpgl.h"
 #include "laser_drawing.h"
-#include "job_dialog.h"
 #include "laser_job.h"
 #include "preview.h"
 #include "strelkos.h"
 
-// Pass-through whenever the HP-GL output is on; VS is an instruction.
-InterpreterVariant Variant = {
-    .passThrough = true,
-    .passThroughNeedsDialogOff = false,
-    .knowsVelocity = true,
-    .stopOnKey = false,
-    .alwaysSendPenUpMove = false,
-    .circleMoveOnlyInside = false,
-};
+InterpreterVariant Variant = LaserVariant;
 
 void LineSink(double x, double y, int kind) {
   SinkPage page;
