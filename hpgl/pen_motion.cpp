@@ -80,9 +80,12 @@ void HandlePlot(unsigned char secondLetter) {
     return;
   }
   for (;;) {
-    double x = ReadNumber();
-    SkipToParameter();
-    double y = ReadNumber();
+    double x, y;
+    if (!ReadShortNumberPair(x, y)) {
+      x = ReadNumber();
+      SkipToParameter();
+      y = ReadNumber();
+    }
     MapPoint(x, y, s.pendingX, s.pendingY);
     if (s.penDown) {
       if (s.lineType != 0)

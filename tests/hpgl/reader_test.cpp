@@ -191,6 +191,10 @@ TEST(BlockReader, NumbersAcrossABlockBoundaryAreReadWhole) {
   }
 }
 
+// Blanks after the last instruction, so that the numbers before them are
+// read in one step wherever the block lets them.
+const std::string Padding(40, ' ');
+
 TEST(BlockReader, NumbersOfEveryFormAtEveryDistanceFromTheBlockEnd) {
   // Short whole numbers are read eight bytes at a time, up to the block's
   // last byte; every other form, and any number near the block end, the
@@ -207,10 +211,40 @@ TEST(BlockReader, NumbersOfEveryFormAtEveryDistanceFromTheBlockEnd) {
     const double expected = NumberValue(reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
     for (char after : afters) {
       for (int distance : {1, 2, 3, 5, 8, 9, 10, 11, 12, 16, 20, 24, 5000}) {
-        RunPlot(std::string(InputBlockSize - distance, ' ') + "SL" + text + after + "SP3;");
+        RunPlot(std::string(InputBlockSize - distance - 2, ' ') + "SL" + text + after + "SP3;" + Padding);
         ASSERT_EQ(CapturedConsole, "") << number << " at " << distance;
         ASSERT_EQ(Plotter.slant, expected) << number << " then '" << after << "' at " << distance;
         ASSERT_EQ(SelectedPens, std::vector<int>{3}) << number << " then '" << after << "' at " << distance;
+      }
+    }
+  }
+}
+
+TEST(BlockReader, CoordinatePairsOfEveryFormAtEveryDistanceFromTheBlockEnd) {
+  // The commonest pairs are read in one step, the others number by number;
+  // both must give the same points and go on with the next instruction (the
+  // window is the largest there is, so that every point is drawn).
+  struct PairCase {
+    const char* text;
+    double x, y;
+  } const pairs[] = {
+      {"12,34", 12, 34},         {"1234,5678", 1234, 5678}, {"1234 -567", 1234, -567}, {"7,-8", 7, -8},
+      {"-7,+8", -7, 8},          {"7, 8", 7, 8},            {"7 , 8", 7, 8},          {"7,,8", 7, 8},
+      {"0012345,2", 12345, 2},   {"00000030000,9", 30000, 9}, {"3.5,4", 3.5, 4},    {"3,4.5", 3, 4.5},
+      {"3,.5", 3, 0.5},          {"0,0", 0, 0},             {"9-9", 9, -9},           {"12a34", 12, 34},
+  };
+  for (const PairCase& pair : pairs) {
+    for (const char* after : {";", ",", " ;", "\n"}) {
+      for (int distance : {1, 2, 3, 4, 6, 8, 10, 12, 14, 16, 20, 24, 30, 5000}) {
+        // The pair begins `distance` bytes before the end of the first block.
+        const std::string window = "IW-32768,-32768,32767,32767;";
+        const auto calls = RunPlot(window + std::string(InputBlockSize - distance - window.size() - 2, ' ') + "PA" +
+                                   pair.text + after + "SP3;" + Padding);
+        ASSERT_EQ(CapturedConsole, "") << pair.text << " at " << distance;
+        ASSERT_EQ(calls.size(), 1u) << pair.text << " at " << distance;
+        ASSERT_EQ(calls[0].absX, pair.x) << pair.text << " at " << distance;
+        ASSERT_EQ(calls[0].absY, pair.y) << pair.text << " at " << distance;
+        ASSERT_EQ(SelectedPens, std::vector<int>{3}) << pair.text << "'" << after << "' at " << distance;
       }
     }
   }
