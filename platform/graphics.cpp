@@ -114,7 +114,11 @@ bool ScreenBlank() {
 
 void StartTerminalWhenDrawn() {
   Screen& s = TheScreen();
-  if (!s.terminalWanted || !s.graphicsMode || TerminalScreenShown() || ScreenBlank()) return;
+  if (!s.terminalWanted || !s.graphicsMode || TerminalScreenShown()) return;
+  if (ScreenBlank()) {
+    s.drawnSinceShown = false;  // nothing to show: look again after the next drawing
+    return;
+  }
   if (!TerminalScreenStart()) s.terminalWanted = false;
 }
 
@@ -497,7 +501,10 @@ void GraphicsPumpEvents() { PollWindow(true); }
 
 bool GraphicsWindowOpen() { return WindowExists(); }
 
-bool GraphicsShownInTerminal() { return TerminalScreenShown(); }
+bool GraphicsShownInTerminal() {
+  const Screen& s = TheScreen();
+  return TerminalScreenShown() || (s.terminalWanted && s.graphicsMode && s.drawnSinceShown && !WindowExists());
+}
 
 bool GraphicsKeyWaiting() {
   Screen& s = TheScreen();

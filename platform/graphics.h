@@ -84,8 +84,9 @@ std::uint32_t PaletteColour(int colour);  // 0xRRGGBB of the standard 16 colours
 // counts as the key Esc (27); the screen then lives on in memory only.
 void GraphicsPumpEvents();
 bool GraphicsWindowOpen();        // a window shows the screen now
-// The terminal shows the screen now (no window): waits should call
-// GraphicsPumpEvents now and then, for the last picture and resizes.
+// The terminal shows the screen now (no window), or is to show what was
+// just drawn: waits should call GraphicsPumpEvents now and then, for the
+// last picture and resizes.
 bool GraphicsShownInTerminal();
 bool GraphicsKeyWaiting();        // a key typed in the window waits
 int GraphicsReadKey();            // the next window key, -1 when none waits (never waits)

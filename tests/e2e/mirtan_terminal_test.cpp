@@ -3,132 +3,22 @@
 // fitted anew when the terminal is resized, and leaves the terminal's modes
 // as they were after a key and after Ctrl-C. With standard output on a pipe
 // not one escape sequence is written.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "pty_tools.h"
 #include "scratch_folder.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Pen 2 shows in colour 14 (FFFF55), the diagonal before it in colour 15.
 constexpr const char* Plot = "PU0,0;PD10300,7650;SP2;PU0,7650;PD10300,0;";
-
-struct PtyChild {
-  pid_t pid = -1;
-  int master = -1;
-  int slave = -1;     // kept open: the terminal's modes are read after the end
-  int outputPipe = -1;  // standard output and error when not on the terminal
-  std::string output;
-  int status = 0;
-  bool ended = false;
-};
-
-// Starts mirtan VIEW in `dir` on a new terminal of 100 x 40 cells, its
-// standard input the terminal, its output the terminal or a pipe.
-PtyChild StartOnTerminal(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& env,
-                         bool outputToPipe) {
-  PtyChild child;
-  winsize size{};
-  size.ws_col = 100;
-  size.ws_row = 40;
-  if (::openpty(&child.master, &child.slave, nullptr, nullptr, &size) != 0) return child;
-  int pipeEnds[2] = {-1, -1};
-  if (outputToPipe && ::pipe(pipeEnds) != 0) return child;
-  child.pid = ::fork();
-  if (child.pid == 0) {
-    ::setsid();
-    ::ioctl(child.slave, TIOCSCTTY, 0);
-    ::dup2(child.slave, 0);
-    ::dup2(outputToPipe ? pipeEnds[1] : child.slave, 1);
-    ::dup2(outputToPipe ? pipeEnds[1] : child.slave, 2);
-    for (int fd = 3; fd < 256; ++fd) ::close(fd);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::unsetenv("PLOT_TERMINAL_SCREEN");
-    ::setenv("TERM", "xterm-256color", 1);
-    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-    ::execl(MIRTAN_PATH, MIRTAN_PATH, "VIEW", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  if (outputToPipe) {
-    ::close(pipeEnds[1]);
-    child.outputPipe = pipeEnds[0];
-  }
-  return child;
-}
-
-// Reads what the child wrote until `done` holds or the time is up.
-bool ReadUntil(PtyChild& child, const std::function<bool(const std::string&)>& done, double seconds) {
-  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  const int source = child.outputPipe >= 0 ? child.outputPipe : child.master;
-  while (!done(child.output)) {
-    if (Clock::now() > deadline) return false;
-    pollfd request{source, POLLIN, 0};
-    if (::poll(&request, 1, 50) <= 0) {
-      if (!child.ended && ::waitpid(child.pid, &child.status, WNOHANG) == child.pid) child.ended = true;
-      if (child.ended && ::poll(&request, 1, 0) <= 0) return done(child.output);
-      continue;
-    }
-    char chunk[65536];
-    const ssize_t got = ::read(source, chunk, sizeof chunk);
-    if (got <= 0) {
-      if (!child.ended && ::waitpid(child.pid, &child.status, 0) == child.pid) child.ended = true;
-      return done(child.output);
-    }
-    child.output.append(chunk, static_cast<std::size_t>(got));
-  }
-  return true;
-}
-
-bool WaitForEnd(PtyChild& child, double seconds) {
-  ReadUntil(child, [&](const std::string&) { return child.ended; }, seconds);
-  if (!child.ended) {
-    ::kill(child.pid, SIGKILL);
-    ::waitpid(child.pid, &child.status, 0);
-    child.ended = true;
-    return false;
-  }
-  return true;
-}
-
-void Close(PtyChild& child) {
-  if (child.pid > 0 && !child.ended) {
-    ::kill(child.pid, SIGKILL);
-    ::waitpid(child.pid, &child.status, 0);
-    child.ended = true;
-  }
-  for (int* fd : {&child.master, &child.slave, &child.outputPipe}) {
-    if (*fd >= 0) ::close(*fd);
-    *fd = -1;
-  }
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The terminal line is back in its usual modes: lines edited, keys echoed.
-bool TerminalIsCooked(int slave) {
-  termios modes{};
-  if (::tcgetattr(slave, &modes) != 0) return false;
-  return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0 && (modes.c_iflag & ICRNL) != 0;
-}
 
 // After the last hidden cursor the cursor is shown again.
 bool CursorShownAtTheEnd(const std::string& output) {
@@ -167,7 +57,7 @@ class MirtanOnTerminalKind : public MirtanOnTerminal, public ::testing::WithPara
 
 TEST_P(MirtanOnTerminalKind, ShowsThePlotAndEndsOnAKeyWithTheTerminalAsBefore) {
   const KindCase& c = GetParam();
-  child_ = StartOnTerminal(dir_.path(), {{"PLOT_TERMINAL_SCREEN", c.kind}}, false);
+  child_ = StartOnTerminal({MIRTAN_PATH, "VIEW"}, dir_.path(), {{"PLOT_TERMINAL_SCREEN", c.kind}}, false);
   ASSERT_GT(child_.pid, 0);
   // The picture stands at the top left, the cursor on the line below it:
   // 100 x 40 cells of unknown size give 38 rows (100 columns at 4 : 3).
@@ -187,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MirtanOnTerminalKind, ::testing::ValuesIn(KindCa
                          [](const auto& info) { return std::string(info.param.kind); });
 
 TEST_F(MirtanOnTerminal, AResizedTerminalGetsThePictureFittedAnew) {
-  child_ = StartOnTerminal(dir_.path(), {{"PLOT_TERMINAL_SCREEN", "symbols"}}, false);
+  child_ = StartOnTerminal({MIRTAN_PATH, "VIEW"}, dir_.path(), {{"PLOT_TERMINAL_SCREEN", "symbols"}}, false);
   ASSERT_GT(child_.pid, 0);
   ASSERT_TRUE(ReadUntil(child_, [](const std::string& out) { return Has(out, "\033[39;1H"); }, 30));
   const std::size_t before = child_.output.size();
@@ -206,7 +96,7 @@ TEST_F(MirtanOnTerminal, AResizedTerminalGetsThePictureFittedAnew) {
 }
 
 TEST_F(MirtanOnTerminal, CtrlCEndsTheViewWithTheTerminalAsBefore) {
-  child_ = StartOnTerminal(dir_.path(), {{"PLOT_TERMINAL_SCREEN", "sixel"}}, false);
+  child_ = StartOnTerminal({MIRTAN_PATH, "VIEW"}, dir_.path(), {{"PLOT_TERMINAL_SCREEN", "sixel"}}, false);
   ASSERT_GT(child_.pid, 0);
   ASSERT_TRUE(ReadUntil(child_, [](const std::string& out) { return Has(out, "\033[39;1H"); }, 30));
   // The viewer waits for a key with echo off; Ctrl-C is the interrupt.
@@ -221,7 +111,7 @@ TEST_F(MirtanOnTerminal, CtrlCEndsTheViewWithTheTerminalAsBefore) {
 }
 
 TEST_F(MirtanOnTerminal, NoneShowsNothing) {
-  child_ = StartOnTerminal(dir_.path(), {{"PLOT_TERMINAL_SCREEN", "none"}}, false);
+  child_ = StartOnTerminal({MIRTAN_PATH, "VIEW"}, dir_.path(), {{"PLOT_TERMINAL_SCREEN", "none"}}, false);
   ASSERT_GT(child_.pid, 0);
   ReadUntil(child_, [](const std::string&) { return false; }, 1.0);
   ASSERT_EQ(::write(child_.master, "x", 1), 1);
@@ -235,7 +125,7 @@ TEST_F(MirtanOnTerminal, NoneShowsNothing) {
 TEST_F(MirtanOnTerminal, OutputToAPipeCarriesNoEscapeSequence) {
   for (const char* kind : {"", "symbols", "sixel", "kitty", "iterm"}) {
     SCOPED_TRACE(kind);
-    child_ = StartOnTerminal(dir_.path(), {{"PLOT_TERMINAL_SCREEN", kind}}, true);
+    child_ = StartOnTerminal({MIRTAN_PATH, "VIEW"}, dir_.path(), {{"PLOT_TERMINAL_SCREEN", kind}}, true);
     ASSERT_GT(child_.pid, 0);
     // Let the plot be drawn and the viewer wait for its key.
     ReadUntil(child_, [&](const std::string&) { return !TerminalIsCooked(child_.slave); }, 10);
