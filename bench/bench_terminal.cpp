@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "graphics.h"
@@ -15,6 +16,8 @@ namespace {
 struct BusyScreen {
   std::vector<std::uint32_t> palette;
   BusyScreen() {
+    // Measured, not shown: the benchmark's own terminal stays as it is.
+    ::setenv("PLOT_TERMINAL_SCREEN", "none", 1);
     GraphicsInit(AdapterEgaVga, ModeVgaHigh, "");
     for (int i = 0; i < 600; ++i) {
       GraphicsSetColour(1 + i % 15);

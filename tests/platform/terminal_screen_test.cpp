@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -263,10 +263,10 @@ TEST(TerminalSixel, IsOneImageWithTheScreensColours) {
   EXPECT_EQ(out.substr(out.size() - 2), "\033\\");
   EXPECT_EQ(out.find("\033P", 2), std::string::npos) << "more than one image";
   // Registers are #n;2;r;g;b with r, g, b of 0..100.
-  const std::regex reg("#[0-9]+;2;([0-9]+);([0-9]+);([0-9]+)");
   bool blue = false, yellow = false;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), reg); it != std::sregex_iterator(); ++it) {
-    const int r = std::stoi((*it)[1]), g = std::stoi((*it)[2]), b = std::stoi((*it)[3]);
+  for (std::size_t at = out.find('#'); at != std::string::npos; at = out.find('#', at + 1)) {
+    int number = 0, space = 0, r = 0, g = 0, b = 0;
+    if (std::sscanf(out.c_str() + at, "#%d;%d;%d;%d;%d", &number, &space, &r, &g, &b) != 5 || space != 2) continue;
     // Within half a step of the 6 x 6 x 6 colour cube (0, 37, 53, 69, 84, 100 %).
     auto near = [](int v, int want) { return v >= want - 8 && v <= want + 8; };
     if (near(r, 0) && near(g, 0) && near(b, 67)) blue = true;
