@@ -388,6 +388,8 @@ void TerminalScreenShow(const std::uint8_t* indices, const std::uint32_t* palett
   if (!t.drawn || Resized != 0) frame += "\033[H\033[2J";
   Resized = 0;
   frame += "\033[H";
+  // kitty keeps every image sent until told: only the newest is wanted.
+  if (settings.kind == TerminalPictureKind::Kitty) frame += "\033_Ga=d\033\\";
   frame += RenderTerminalPicture(indices, palette, width, height, settings);
   frame += "\033[0m\033[" + std::to_string(settings.rows + 1) + ";1H\033[?25h";
   std::fflush(stdout);  // text written before stays before the picture

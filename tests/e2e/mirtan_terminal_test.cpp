@@ -38,7 +38,7 @@ void PrintTo(const KindCase& c, std::ostream* out) { *out << c.kind; }
 const KindCase KindCases[] = {
     {"symbols", "38;2;255;255;85m"},
     {"sixel", "\033P0;1;0q"},
-    {"kitty", "\033_G"},
+    {"kitty", "\033_Ga=T,f=32,"},
     {"iterm", "\033]1337;File="},
 };
 
