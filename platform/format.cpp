@@ -79,6 +79,20 @@ bool ScaledWhole(double magnitude, int decimals, std::uint64_t& whole) {
     whole = 0;
     return true;
   }
+  // Numbers of the page with up to 3 decimals, the programs' own, in 64
+  // bits: below 2^53 * 10^3 < 2^63.
+  if (decimals <= 3 && exponent < 0) {
+    const std::uint64_t small = mantissa * PowersOfTen[decimals];
+    const int shift = -exponent;
+    if (shift > 63) {  // below a half
+      whole = 0;
+      return true;
+    }
+    const std::uint64_t quotient = small >> shift;
+    const std::uint64_t rest = small - (quotient << shift);
+    whole = quotient + (rest >= (1ull << (shift - 1)) ? 1 : 0);
+    return true;
+  }
   // Below 2^53 * 10^14 < 2^100.
   const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * PowersOfTen[decimals];
   if (exponent >= 0) {
