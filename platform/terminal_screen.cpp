@@ -118,13 +118,17 @@ std::vector<std::uint8_t> ReduceKeepingLines(const std::uint8_t* indices, int wi
       const int x0 = static_cast<int>(static_cast<long long>(tx) * width / toWidth);
       int x1 = static_cast<int>(static_cast<long long>(tx + 1) * width / toWidth);
       if (x1 <= x0) x1 = x0 + 1;
-      int counts[256] = {};
       int best = 0;
-      for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * width;
-        for (int x = x0; x < x1; ++x) {
-          const std::uint8_t index = row[x];
-          if (index != 0 && ++counts[index] > counts[best]) best = index;
+      if (x1 - x0 == 1 && y1 - y0 == 1) {
+        best = indices[static_cast<std::ptrdiff_t>(y0) * width + x0] & 15;
+      } else {
+        int counts[16] = {};
+        for (int y = y0; y < y1; ++y) {
+          const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * width;
+          for (int x = x0; x < x1; ++x) {
+            const int index = row[x] & 15;
+            if (index != 0 && ++counts[index] > counts[best]) best = index;
+          }
         }
       }
       reduced[static_cast<std::size_t>(ty) * static_cast<std::size_t>(toWidth) + static_cast<std::size_t>(tx)] =

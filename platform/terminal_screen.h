@@ -34,8 +34,8 @@ bool ParseTerminalChoice(std::string_view value, TerminalChoice& choice, Termina
 void FitTerminalPicture(int width, int height, int columns, int rows, int cellWidth, int cellHeight,
                         int& pictureColumns, int& pictureRows);
 
-// The terminal output of one picture: `indices` (width x height palette
-// indices) through `palette` (0xRRGGBB for each index), scaled to the
+// The terminal output of one picture: `indices` (width x height colour
+// numbers 0..15) through `palette` (0xRRGGBB for each), scaled to the
 // settings' cells. Symbols come as rows separated by "\n". Empty without
 // libchafa.
 std::string RenderTerminalPicture(const std::uint8_t* indices, const std::uint32_t* palette, int width, int height,
