@@ -10,14 +10,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 using Clock = std::chrono::steady_clock;
 }  // namespace
 
-PtyChild StartOnTerminal(const std::vector<std::string>& arguments, const std::string& dir,
-                         const std::vector<std::pair<std::string, std::string>>& env, bool outputToPipe) {
+PtyChild StartCodeOnTerminal(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& env,
+                             bool outputToPipe, const std::function<void()>& body) {
   PtyChild child;
   winsize size{};
   size.ws_col = 100;
@@ -39,17 +40,26 @@ PtyChild StartOnTerminal(const std::vector<std::string>& arguments, const std::s
     ::unsetenv("PLOT_TERMINAL_SCREEN");
     ::setenv("TERM", "xterm-256color", 1);
     for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    body();
+    std::fflush(stdout);
+    ::_exit(0);
   }
   if (outputToPipe) {
     ::close(pipeEnds[1]);
     child.outputPipe = pipeEnds[0];
   }
   return child;
+}
+
+PtyChild StartOnTerminal(const std::vector<std::string>& arguments, const std::string& dir,
+                         const std::vector<std::pair<std::string, std::string>>& env, bool outputToPipe) {
+  return StartCodeOnTerminal(dir, env, outputToPipe, [&arguments] {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  });
 }
 
 bool ReadUntil(PtyChild& child, const std::function<bool(const std::string&)>& done, double seconds) {

@@ -24,6 +24,10 @@ struct PtyChild {
 // of 100 x 40 cells, with no display and TERM=xterm-256color, then `env`.
 PtyChild StartOnTerminal(const std::vector<std::string>& arguments, const std::string& dir,
                          const std::vector<std::pair<std::string, std::string>>& env, bool outputToPipe);
+// The same for a forked copy of the test that runs `body`, then flushes
+// standard output and exits with 0 (unless body ends the process itself).
+PtyChild StartCodeOnTerminal(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& env,
+                             bool outputToPipe, const std::function<void()>& body);
 // Reads what the child wrote until `done` holds or the time is up.
 bool ReadUntil(PtyChild& child, const std::function<bool(const std::string&)>& done, double seconds);
 // Waits for the end (reading on); kills the child at the deadline.
