@@ -223,7 +223,7 @@ struct ShortNumber {
   int next;
 };
 
-[[gnu::always_inline]] inline ShortNumber ShortWholeNumber(unsigned char first, int position) {
+ShortNumber ShortWholeNumber(unsigned char first, int position) {
   if (!IsDigit(first) || position + 8 > Reader.count - 1) return {0, 0, 0};
   const std::uint64_t bytes = EightBytes(Reader.buffer + position);
   const int more = LeadingDigits(bytes);
@@ -250,35 +250,6 @@ double ReadNumber() {
   Reader.currentChar = UpperCase(number.end);
   Reader.position = number.next;
   return WithSign(number.value, Reader.previousChar);
-}
-
-bool ReadShortNumberPair(double& first, double& second) {
-  const ShortNumber a = ShortWholeNumber(Reader.currentChar, Reader.position);
-  if (a.next == 0) return false;
-  // What SkipToParameter does between the two, when the second number's
-  // first digit comes at once or after one other character (its sign when
-  // that is a minus), all before the block's last byte.
-  const unsigned char* buffer = Reader.buffer;
-  if (a.next + 1 >= Reader.count - 1) return false;
-  unsigned char before;
-  int digitAt;
-  if (IsDigit(buffer[a.next])) {
-    before = UpperCase(a.end);
-    digitAt = a.next;
-  } else if (!(SkipEnds[buffer[a.next]] & EndsParameterSkip) && IsDigit(buffer[a.next + 1])) {
-    before = buffer[a.next];
-    digitAt = a.next + 1;
-  } else {
-    return false;
-  }
-  const ShortNumber b = ShortWholeNumber(buffer[digitAt], digitAt + 1);
-  if (b.next == 0) return false;
-  first = WithSign(a.value, Reader.previousChar);
-  second = WithSign(b.value, before);
-  Reader.previousChar = before;
-  Reader.currentChar = UpperCase(b.end);
-  Reader.position = b.next;
-  return true;
 }
 
 namespace {

@@ -73,11 +73,6 @@ inline void SkipToParameter() {
   ScanToParameter();
 }
 double ReadNumber();
-// ReadNumber, SkipToParameter and ReadNumber at once, for the commonest
-// coordinate pairs: two short whole numbers inside the block, with at most
-// one character, such as a comma or the second number's sign, between them
-// ("1234,-567"). False, with nothing read, for any other form.
-bool ReadShortNumberPair(double& first, double& second);
 // Converts a number text; a malformed one writes "Error code : " and the
 // position of the first character that does not fit, and gives 0.
 double NumberValue(const unsigned char* text, int length);

@@ -80,12 +80,9 @@ void HandlePlot(unsigned char secondLetter) {
     return;
   }
   for (;;) {
-    double x, y;
-    if (!ReadShortNumberPair(x, y)) {
-      x = ReadNumber();
-      SkipToParameter();
-      y = ReadNumber();
-    }
+    double x = ReadNumber();
+    SkipToParameter();
+    double y = ReadNumber();
     MapPoint(x, y, s.pendingX, s.pendingY);
     if (s.penDown) {
       if (s.lineType != 0)

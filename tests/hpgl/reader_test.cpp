@@ -221,9 +221,10 @@ TEST(BlockReader, NumbersOfEveryFormAtEveryDistanceFromTheBlockEnd) {
 }
 
 TEST(BlockReader, CoordinatePairsOfEveryFormAtEveryDistanceFromTheBlockEnd) {
-  // The commonest pairs are read in one step, the others number by number;
-  // both must give the same points and go on with the next instruction (the
-  // window is the largest there is, so that every point is drawn).
+  // Numbers, separators and signs of a pair in every form, each number in
+  // its short or its general form; every pair must give its point and go on
+  // with the next instruction (the window is the largest there is, so that
+  // every point is drawn).
   struct PairCase {
     const char* text;
     double x, y;
