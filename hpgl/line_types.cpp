@@ -71,7 +71,9 @@ void HandleLineType() {
   }
 }
 
-void DashSegment(double x1, double y1, double x2, double y2) {
+// Out of line, so that the solid lines' path through SendSegment keeps few
+// registers to save.
+[[gnu::noinline]] void DashSegment(double x1, double y1, double x2, double y2) {
   LineTypeState& p = Plotter.pattern;
   const PatternRow& row = PatternTable[Plotter.lineType];
   LineSink(x1, y1, SinkMove);
