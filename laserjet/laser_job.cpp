@@ -38,6 +38,18 @@ void RunLaserJobDialog() {
   DialogActive = false;
 }
 
+void RunLaserJobs(RunLog& log, void (*runJob)()) {
+  for (;;) {
+    Laser.pclOutput = false;
+    HpglOutput.on = false;
+    AskJobFiles(DialogVariant::Printing, &log);
+    if (Job.count <= 0) return;
+    RunLaserJobDialog();
+    runJob();
+    CloseJobFiles();
+  }
+}
+
 namespace {
 
 bool AskYesNo(const std::string& question) {

@@ -39,6 +39,10 @@ bool ReadLaserCommandLine(int argc, char** argv, const char* programName);
 
 // The job dialog with or without the preview, as the switch says.
 void RunLaserJobDialog();
+// The jobs of a run until the dialog yields no files: each job's outputs
+// cleared, its files asked and opened, the dialog, the program's own job,
+// and the job's files closed.
+void RunLaserJobs(RunLog& log, void (*runJob)());
 // The two output questions; false when neither output is wanted.
 bool AskLaserOutputs(bool& hpgl);
 // The PCL output name and placement, then the eight thicknesses.

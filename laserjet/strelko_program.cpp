@@ -46,7 +46,7 @@ void PrintPage() {
   ConsoleWriteLine("Bitmap Output in " + Laser.pclName);
 }
 
-void RunJob() {
+void PrintJob() {
   bool hpgl = false;
   if (!AskLaserOutputs(hpgl)) return;
   LogPlacements(Log);
@@ -59,6 +59,13 @@ void RunJob() {
   }
   if (Laser.pclOutput) PrintPage();
   if (HpglOutput.on) FinishHpglOutput();
+}
+
+// The job's vectors and band go with the job, whatever it printed.
+void RunJob() {
+  PrintJob();
+  ReleaseVectors();
+  FreeBand(StoreBand);
 }
 
 }  // namespace
@@ -111,17 +118,7 @@ int RunStrelko(int argc, char** argv) {
   RegisterAdapters();
   StartClock(Log);
   OpenRunLog(Log, "STRELKO.LOG");
-  for (;;) {
-    Laser.pclOutput = false;
-    HpglOutput.on = false;
-    AskJobFiles(DialogVariant::Printing, &Log);
-    if (Job.count <= 0) break;
-    RunLaserJobDialog();
-    RunJob();
-    ReleaseVectors();
-    FreeBand(StoreBand);
-    CloseJobFiles();
-  }
+  RunLaserJobs(Log, RunJob);
   CloseRunLog(Log);
   ReportElapsedTime(Log, "Elapsed time: ");
   return 0;

@@ -110,25 +110,25 @@ bool SendLaserBand() {
   return MultiPass.maximumRow >= 0 && LaserBand.firstRow <= MultiPass.maximumRow;
 }
 
+namespace {
+
+// One job: the settings into the log, the HP-GL pass, the PCL page.
+void RunJob() {
+  bool hpgl = false;
+  if (!AskLaserOutputs(hpgl)) return;
+  LogPlacements(Log);
+  if (hpgl) WriteHpglPass();
+  if (Laser.pclOutput) PrintPage();
+}
+
+}  // namespace
+
 int RunStrelkos(int argc, char** argv) {
   WriteBanner();
   if (!ReadLaserCommandLine(argc, argv, "strelkos")) return 0;
   RegisterAdapters();
   OpenRunLog(Log, "STRELKOS.LOG");
-  for (;;) {
-    Laser.pclOutput = false;
-    HpglOutput.on = false;
-    AskJobFiles(DialogVariant::Printing, &Log);
-    if (Job.count <= 0) break;
-    RunLaserJobDialog();
-    bool hpgl = false;
-    if (AskLaserOutputs(hpgl)) {
-      LogPlacements(Log);
-      if (hpgl) WriteHpglPass();
-      if (Laser.pclOutput) PrintPage();
-    }
-    CloseJobFiles();
-  }
+  RunLaserJobs(Log, RunJob);
   CloseRunLog(Log);
   return 0;
 }
