@@ -97,9 +97,25 @@ TEST_P(MirtanInXterm, ShowsThePlotInTheTerminalAndEndsOnAKey) {
   options.setEnv = {{"DISPLAY", display_}};
   options.unsetEnv = {"WAYLAND_DISPLAY", "PLOT_TERMINAL_SCREEN"};
   options.input = ChildInput::AtEnd;
-  child_ = StartChild(options);
-  std::string windowId;
-  ASSERT_TRUE(FindWindowOfProcess(display_, child_.pid, 30.0, windowId)) << "no xterm window appeared";
+  // xterm itself may fail to come up on a busy machine; that is no fault of
+  // mirtan's, so one ended xterm that never ran the script is started again.
+  // An xterm that ends after mirtan has run reports mirtan's status.
+  std::string windowId, earlier;
+  for (int attempt = 0; attempt < 2 && windowId.empty(); ++attempt) {
+    child_ = StartChild(options);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (windowId.empty() && ChildRunning(child_) && std::chrono::steady_clock::now() < deadline)
+      FindWindowOfProcess(display_, child_.pid, 1.0, windowId);
+    if (!windowId.empty()) break;
+    const bool running = ChildRunning(child_);
+    const ChildResult ended = WaitChild(child_, 0);
+    const std::string status = ReadWholeFile(dir_.path() + "/status");
+    ASSERT_TRUE(!running && status.empty())
+        << (running ? "no xterm window within 30 s" : "mirtan ended with status " + status) << "\n"
+        << earlier << ended.output;
+    earlier += "xterm ended before its window showed:\n" + ended.output + "\n";
+  }
+  ASSERT_FALSE(windowId.empty()) << "no xterm window appeared\n" << earlier;
   WindowGeometry window;
   ASSERT_TRUE(GetWindowGeometry(display_, windowId, window));
   ASSERT_GT(window.width, 0);
