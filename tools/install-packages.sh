@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when any of
 # them is missing. Usage: tools/install-packages.sh [build|test|all]
-#   build  compiler, CMake, GoogleTest, Google Benchmark, SDL2, libchafa
+#   build  compiler, CMake, GoogleTest, Google Benchmark, SDL2, libchafa, libedit
 #   test   build + X server and screenshot tools for the window tests,
 #          xterm for the terminal picture test,
 #          clang with libFuzzer, METAFONT for the converter's output,
@@ -10,7 +10,7 @@
 # Runs apt-get update once, and only when something has to be installed.
 set -euo pipefail
 
-BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libchafa-dev)
+BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libchafa-dev libedit-dev)
 WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xterm)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # METAFONT (mf, gftype) with its plain base (plain.mf, mf.base built on
