@@ -1,6 +1,11 @@
 // The console: standard output for text, standard input through one buffer
 // for lines, numbers and keys. While a graphics window is open every wait
 // keeps the window alive (redraws, keys, the close button).
+//
+// The terminal's modes (keys mode, the line editor's) are changed only
+// while the program is the terminal's foreground job: a background job that
+// changes them is stopped by the system (SIGTTOU), and the modes belong to
+// the shell then.
 #include "console.h"
 
 #include <cerrno>
@@ -9,11 +14,13 @@
 #include <cstdlib>
 #include <csignal>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "console_input.h"
 #include "graphics.h"
+#include "line_editor.h"
 #include "runtime_error.h"
 
 namespace {
@@ -28,9 +35,17 @@ struct Console {
   int inputIsTerminal = -1;   // -1: not asked yet
   int outputIsTerminal = -1;
   bool keysMode = false;
+  bool editorUsed = false;    // the line editor has set its modes at least once
   bool cookedSaved = false;
   bool afterCarriageReturn = false;  // the last key was a CR: an LF next belongs to it
   termios cooked{};
+  bool outputStarted = false;
+  bool outputBroken = false;  // a write failed and was reported: nothing more is written
+  // The text written since the last line end, which the line editor draws
+  // again as its prompt; colour sequences stand between PromptEscape bytes.
+  // Not usable after text the editor could not draw the same way.
+  std::string pendingPrompt;
+  bool pendingPromptUsable = true;
 };
 
 bool RefillForLine(InputBuffer& buffer);
@@ -56,9 +71,28 @@ bool OutputIsTerminal() {
   return c.outputIsTerminal == 1;
 }
 
+// True when the program's process group owns the terminal on standard
+// input; only then may the program change the terminal's modes or read it.
+bool InForeground() {
+  const pid_t owner = ::tcgetpgrp(0);
+  return owner >= 0 && owner == ::getpgrp();
+}
+
+// Standard input may be read now: a pipe or file always, a terminal only
+// by its foreground job.
+bool InputReadable() { return !InputIsTerminal() || InForeground(); }
+
 void RestoreTerminal() {
   Console& c = TheConsole();
-  if (c.keysMode && c.cookedSaved) ::tcsetattr(0, TCSANOW, &c.cooked);
+  if (c.keysMode && c.cookedSaved && InForeground()) ::tcsetattr(0, TCSANOW, &c.cooked);
+  c.keysMode = false;
+}
+
+// At the end of the run the terminal gets the modes it had before the
+// first change, whoever (keys mode or the line editor) made it.
+void RestoreTerminalAtExit() {
+  Console& c = TheConsole();
+  if ((c.keysMode || c.editorUsed) && c.cookedSaved && InForeground()) ::tcsetattr(0, TCSANOW, &c.cooked);
   c.keysMode = false;
 }
 
@@ -68,7 +102,7 @@ struct sigaction SignalHandlersBefore[65];
 // A program stopped by Ctrl-C or a signal leaves the terminal as it found it.
 void RestoreTerminalAndDie(int signalNumber) {
   Console& c = TheConsole();
-  if (c.keysMode && c.cookedSaved) ::tcsetattr(0, TCSANOW, &c.cooked);
+  if ((c.keysMode || c.editorUsed) && c.cookedSaved && InForeground()) ::tcsetattr(0, TCSANOW, &c.cooked);
   ::sigaction(signalNumber, &SignalHandlersBefore[signalNumber], nullptr);
   ::raise(signalNumber);
 }
@@ -83,15 +117,21 @@ void RestoreTerminalOnSignals() {
   }
 }
 
+// The terminal's modes before the first change, kept for the end.
+bool SaveTerminalModes() {
+  Console& c = TheConsole();
+  if (c.cookedSaved) return true;
+  if (::tcgetattr(0, &c.cooked) != 0) return false;
+  c.cookedSaved = true;
+  std::atexit(RestoreTerminalAtExit);
+  RestoreTerminalOnSignals();
+  return true;
+}
+
 void EnterKeysMode() {
   Console& c = TheConsole();
-  if (c.keysMode || !InputIsTerminal()) return;
-  if (!c.cookedSaved) {
-    if (::tcgetattr(0, &c.cooked) != 0) return;
-    c.cookedSaved = true;
-    std::atexit(RestoreTerminal);
-    RestoreTerminalOnSignals();
-  }
+  if (c.keysMode || !InputIsTerminal() || !InForeground()) return;
+  if (!SaveTerminalModes()) return;
   termios keys = c.cooked;
   keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   keys.c_iflag &= ~static_cast<tcflag_t>(ICRNL);  // Enter is 13, as on the classic console
@@ -133,8 +173,129 @@ bool ReadSomeInput(InputBuffer& buffer) {
       WaitForInput(-1);
       continue;
     }
-    RunTimeIoError(errno);
+    RunTimeIoErrorWhile(errno, "reading standard input");
   }
+}
+
+// ---- output ----------------------------------------------------------------
+
+[[noreturn]] void OutputFailed(int error) {
+  TheConsole().outputBroken = true;
+  RunTimeIoErrorWhile(error != 0 ? error : EIO, "writing standard output");
+}
+
+// Output still buffered when the program ends must reach its place too;
+// the report is made here, as exit cannot be called again.
+void CheckOutputAtExit() {
+  Console& c = TheConsole();
+  if (c.outputBroken || RunTimeErrorReported()) return;
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    c.outputBroken = true;
+    RunTimeIoErrorAtExit(errno != 0 ? errno : EIO, "writing standard output");
+  }
+}
+
+void StartOutput() {
+  Console& c = TheConsole();
+  if (c.outputStarted) return;
+  c.outputStarted = true;
+  // A closed pipe on standard output is a failed write to report, not a
+  // silent end by SIGPIPE.
+  struct sigaction current {};
+  if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGPIPE, SIG_IGN);
+  std::atexit(CheckOutputAtExit);
+}
+
+// Bytes to standard output through its buffer; a failure ends the run.
+void WriteOutput(std::string_view bytes) {
+  StartOutput();
+  Console& c = TheConsole();
+  if (c.outputBroken) return;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::ferror(stdout)) OutputFailed(errno);
+}
+
+void FlushOutput() {
+  Console& c = TheConsole();
+  if (c.outputBroken) return;
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) OutputFailed(errno);
+}
+
+// Keeps the text of the current row for the line editor's prompt.
+void TrackPrompt(std::string_view text) {
+  Console& c = TheConsole();
+  for (const char byte : text) {
+    if (byte == '\n' || byte == '\r') {
+      c.pendingPrompt.clear();
+      c.pendingPromptUsable = true;
+    } else if (byte == '\b') {
+      if (c.pendingPrompt.empty() || c.pendingPrompt.back() == PromptEscape)
+        c.pendingPromptUsable = false;
+      else
+        c.pendingPrompt.pop_back();
+    } else if (byte == '\a') {
+      // the bell takes no room
+    } else if (static_cast<unsigned char>(byte) < 32 || byte == 127) {
+      c.pendingPromptUsable = false;
+    } else {
+      c.pendingPrompt.push_back(byte);
+    }
+  }
+  constexpr std::size_t LongestPrompt = 2000;
+  if (c.pendingPrompt.size() > LongestPrompt) {
+    c.pendingPrompt.clear();
+    c.pendingPromptUsable = false;
+  }
+}
+
+// The part of the pending text on the cursor's row: a prompt longer than
+// the terminal is wide has wrapped, and only its last row is redrawn.
+bool PromptOnCursorRow(std::string& prompt) {
+  Console& c = TheConsole();
+  if (!c.pendingPromptUsable) return false;
+  prompt = c.pendingPrompt;
+  winsize window{};
+  if (::ioctl(1, TIOCGWINSZ, &window) != 0 || window.ws_col == 0) return true;
+  const std::size_t columns = window.ws_col;
+  if (prompt.size() < columns) return true;
+  if (prompt.find(PromptEscape) != std::string::npos) return false;
+  prompt = prompt.substr(prompt.size() - prompt.size() % columns);
+  return true;
+}
+
+// ---- input -------------------------------------------------------------------
+
+// Lines typed at the terminal go through the line editor, when there is
+// one and nothing else needs the wait: no window to keep alive, no picture
+// in the terminal, standard output on the terminal too.
+bool LineEditorWanted() {
+  return LineEditorBuilt() && InputIsTerminal() && OutputIsTerminal() && InForeground() && !GraphicsWindowOpen() &&
+         !GraphicsShownInTerminal();
+}
+
+// One edited line into the buffer; false at the end of the input.
+bool RefillFromEditor(InputBuffer& buffer, const std::string& prompt) {
+  Console& c = TheConsole();
+  c.editorUsed = true;
+  // The editor draws the prompt again from the row's start, over itself.
+  WriteOutput("\r");
+  FlushOutput();
+  std::string line;
+  switch (ReadEditedLine(prompt, line)) {
+    case EditedLine::Line:
+      c.pendingPrompt.clear();
+      c.pendingPromptUsable = true;
+      buffer.bytes += line;
+      return true;
+    case EditedLine::End:
+      buffer.ended = true;
+      return false;
+    case EditedLine::Failed:
+      break;
+  }
+  RunTimeIoErrorWhile(errno, "reading standard input");
 }
 
 // Keys typed in the window while a line is awaited become part of the line.
@@ -163,7 +324,10 @@ bool TakeWindowKeysIntoLine(InputBuffer& buffer) {
 
 // The refill of the input buffer while a line or a number is read.
 bool RefillForLine(InputBuffer& buffer) {
-  std::fflush(stdout);
+  FlushOutput();
+  std::string prompt;
+  if (buffer.bytes.size() == buffer.next && LineEditorWanted() && SaveTerminalModes() && PromptOnCursorRow(prompt))
+    return RefillFromEditor(buffer, prompt);
   for (;;) {
     if (GraphicsWindowOpen()) {
       GraphicsPumpEvents();
@@ -195,7 +359,7 @@ void DropLineFeedAfterEnter() {
 // Before every read the window shows what was drawn, even when the answer
 // is already buffered.
 void PrepareLineRead() {
-  std::fflush(stdout);
+  FlushOutput();
   if (GraphicsWindowOpen() || GraphicsShownInTerminal()) GraphicsPumpEvents();
   LeaveKeysMode();
   DropLineFeedAfterEnter();
@@ -205,7 +369,8 @@ void PrepareLineRead() {
 
 void ConsoleWrite(std::string_view text) {
   if (text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  WriteOutput(text);
+  TrackPrompt(text);
   if (TheConsole().routeToGraphics && GraphicsActive()) GraphicsOutText(text);
 }
 
@@ -256,7 +421,9 @@ bool ConsoleKeyPressed() {
   Console& c = TheConsole();
   if (InputBytesBuffered(c.input)) return true;
   if (GraphicsKeyWaiting()) return true;
-  if (!c.input.ended) {
+  // A background job does not look at the terminal: its keys belong to the
+  // foreground job.
+  if (!c.input.ended && InputReadable()) {
     EnterKeysMode();
     if (WaitForInput(0) == Readable::Yes && ReadSomeInput(c.input)) return true;
   }
@@ -280,9 +447,12 @@ bool ConsoleKeyPressedLazily() {
   return ConsoleKeyPressed();
 }
 
-int ConsoleReadKey() {
+namespace {
+
+// The key wait; endsAtInputEnd: the end of piped input gives -1.
+int ReadKey(bool endsAtInputEnd) {
   Console& c = TheConsole();
-  std::fflush(stdout);
+  FlushOutput();
   if (GraphicsWindowOpen() || GraphicsShownInTerminal()) GraphicsPumpEvents();
   for (;;) {
     DropLineFeedAfterEnter();
@@ -296,8 +466,23 @@ int ConsoleReadKey() {
     if (windowKey >= 0) return windowKey;
     const bool window = GraphicsWindowOpen();
     if (c.input.ended) {
-      if (!window) InputEnded();
+      if (!window) {
+        if (endsAtInputEnd) return -1;
+        InputEnded();
+      }
       GraphicsPumpEvents();
+      ::usleep(WindowWaitMilliseconds * 1000);
+      continue;
+    }
+    if (!InputReadable()) {
+      // In the background only the window can bring the key. Without one
+      // the job stops as a background reader of the terminal does, and
+      // reads its key once it is brought to the foreground.
+      if (window) {
+        GraphicsPumpEvents();
+      } else {
+        ::raise(SIGTTIN);
+      }
       ::usleep(WindowWaitMilliseconds * 1000);
       continue;
     }
@@ -309,18 +494,28 @@ int ConsoleReadKey() {
   }
 }
 
+}  // namespace
+
+int ConsoleReadKey() { return ReadKey(false); }
+
+int ConsoleAwaitKey() { return ReadKey(true); }
+
 void ConsoleSetTextColour(int colour) {
   // The classic text palette in ANSI terms: the dark eight, then the bright.
   static constexpr int Ansi[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
   colour &= 15;
   GraphicsSetTextColour(colour);
   if (!OutputIsTerminal()) return;
-  std::fprintf(stdout, "\033[%dm", Ansi[colour]);
+  const std::string sequence = "\033[" + std::to_string(Ansi[colour]) + "m";
+  WriteOutput(sequence);
+  TheConsole().pendingPrompt += PromptEscape + sequence + PromptEscape;
 }
 
 void ConsoleResetTextColour() {
   GraphicsSetTextColour(7);
-  if (OutputIsTerminal()) std::fputs("\033[0m", stdout);
+  if (!OutputIsTerminal()) return;
+  WriteOutput("\033[0m");
+  TheConsole().pendingPrompt += std::string(1, PromptEscape) + "\033[0m" + PromptEscape;
 }
 
 void ConsoleBell() { ConsoleWrite("\a"); }

@@ -1,6 +1,10 @@
 // Console service: prompts, whole-line answers, single keys and text colours.
-// On a terminal keys are read raw (termios, no echo); when standard input is a
-// pipe or file every byte is taken as typed, so every dialog can be scripted.
+// On a terminal keys are read raw (termios, no echo) and whole lines with
+// line editing, history and Tab completion of file names (when built with
+// libedit); when standard input is a pipe or file every byte is taken as
+// typed, so every dialog can be scripted. The terminal's modes are changed
+// only while the program is in the terminal's foreground process group, so
+// a program started in the background never stops for it.
 #pragma once
 #include <string>
 #include <string_view>
@@ -8,6 +12,9 @@
 
 // Text output, without and with a line end ("\n"). Text is also drawn on the
 // graphics screen while it is up and the program routed console text there.
+// A write that fails (a full device, a closed pipe) ends the program with
+// the run-time error report of the system's error; so does output that
+// cannot be flushed when the program ends.
 void ConsoleWrite(std::string_view text);
 void ConsoleWriteLine(std::string_view text = {});
 
@@ -33,6 +40,10 @@ std::vector<double> ConsoleReadReals(int count);  // on one line or across lines
 // program with run-time error 100. Closing the window is the key Esc (27).
 bool ConsoleKeyPressed();
 int ConsoleReadKey();  // waits; returns the key's character code
+// The wait for the key that ends a view: as ConsoleReadKey, but the end of
+// piped input ends the wait (-1) where ConsoleKeyPressed would count it as
+// a key, instead of a run-time error.
+int ConsoleAwaitKey();
 // The key test of a loop that asks before every step, such as the viewer's
 // plot: a key already read in (or at the end of piped input) is seen at
 // once, but the terminal, pipe and window are looked at only when a

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "diagnostics.h"
+
 namespace {
 
 struct OpenOutput {
@@ -37,7 +41,18 @@ void UnregisterOpenOutput(void* target) {
   }
 }
 
-void RunTimeError(int code, std::string_view text) {
+namespace {
+
+int ExitCodeOf(int code) { return code >= 1 && code <= 255 ? code : 255; }
+
+bool Reporting = false;
+
+// `context` stands between the number and the text on standard error.
+[[noreturn]] void Report(int code, std::string_view text, std::string_view context, bool atExit = false) {
+  // A failure while the report itself is made (a flush hook, the console
+  // going away under the report) ends the program at once, without a loop.
+  if (Reporting) ::_exit(ExitCodeOf(code));
+  Reporting = true;
   // Take the list first: a flush that fails must not report again and loop.
   std::vector<OpenOutput> outputs;
   outputs.swap(OpenOutputs());
@@ -50,10 +65,42 @@ void RunTimeError(int code, std::string_view text) {
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
-  std::exit(code >= 1 && code <= 255 ? code : 255);
+  std::string message = "runtime error " + std::to_string(code);
+  if (!context.empty()) {
+    message.push_back(' ');
+    message.append(context);
+  }
+  message += ": ";
+  message.append(text);
+  WriteErrorLine(message);
+  if (atExit) ::_exit(ExitCodeOf(code));
+  std::exit(ExitCodeOf(code));
 }
 
+int KnownOsError(int osError) { return osError <= 0 || osError > 255 ? EIO : osError; }
+
+}  // namespace
+
+void RunTimeError(int code, std::string_view text) { Report(code, text, {}); }
+
 void RunTimeIoError(int osError) {
-  if (osError <= 0 || osError > 255) osError = EIO;
-  RunTimeError(osError, std::strerror(osError));
+  osError = KnownOsError(osError);
+  Report(osError, std::strerror(osError), {});
+}
+
+void RunTimeIoErrorOn(int osError, std::string_view fileName) {
+  osError = KnownOsError(osError);
+  Report(osError, std::strerror(osError), "on '" + std::string(fileName) + "'");
+}
+
+void RunTimeIoErrorWhile(int osError, std::string_view doing) {
+  osError = KnownOsError(osError);
+  Report(osError, std::strerror(osError), doing);
+}
+
+bool RunTimeErrorReported() { return Reporting; }
+
+void RunTimeIoErrorAtExit(int osError, std::string_view doing) {
+  osError = KnownOsError(osError);
+  Report(osError, std::strerror(osError), doing, true);
 }

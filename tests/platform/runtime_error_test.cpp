@@ -9,6 +9,7 @@
 
 #include "child_runner.h"
 #include "console.h"
+#include "diagnostics.h"
 #include "files.h"
 
 namespace {
@@ -32,7 +33,9 @@ TEST(RunTimeError, FlushesOpenFilesWritesOneLineAndExitsWithTheCode) {
     RunTimeError(106, "invalid numeric format");
   });
   EXPECT_EQ(child.exitCode, 106);
-  EXPECT_EQ(child.output, "before Runtime error 106: invalid numeric format\n");
+  // Standard output's report first, then the line on standard error.
+  EXPECT_EQ(child.output, "before Runtime error 106: invalid numeric format\n" + ProgramName() +
+                              ": runtime error 106: invalid numeric format\n");
   EXPECT_EQ(FileText(path), "kept\r\n");
 }
 
@@ -47,13 +50,23 @@ TEST(RunTimeError, RegisteredOutputsAreFlushedOnceAndClosedOnesNot) {
     RunTimeError(100, "end");
   });
   EXPECT_EQ(child.exitCode, 100);
-  EXPECT_EQ(child.output, "first again;Runtime error 100: end\n");
+  EXPECT_EQ(child.output, "first again;Runtime error 100: end\n" + ProgramName() + ": runtime error 100: end\n");
 }
 
 TEST(RunTimeIoError, ReportsTheSystemErrorText) {
   const ChildResult child = RunInChild("", [] { RunTimeIoError(ENOENT); });
   EXPECT_EQ(child.exitCode, ENOENT);
-  EXPECT_EQ(child.output, "Runtime error " + std::to_string(ENOENT) + ": " + std::strerror(ENOENT) + "\n");
+  const std::string code = std::to_string(ENOENT);
+  EXPECT_EQ(child.output, "Runtime error " + code + ": " + std::strerror(ENOENT) + "\n" + ProgramName() +
+                              ": runtime error " + code + ": " + std::strerror(ENOENT) + "\n");
+}
+
+TEST(RunTimeIoError, NamesTheFileOnStandardErrorOnly) {
+  const ChildResult child = RunInChild("", [] { RunTimeIoErrorOn(EIO, "x.PLT"); });
+  EXPECT_EQ(child.exitCode, EIO);
+  const std::string code = std::to_string(EIO);
+  EXPECT_EQ(child.output, "Runtime error " + code + ": " + std::strerror(EIO) + "\n" + ProgramName() +
+                              ": runtime error " + code + " on 'x.PLT': " + std::strerror(EIO) + "\n");
 }
 
 }  // namespace
