@@ -5,6 +5,7 @@
 #include "../platform/console.h"
 #include "../platform/files.h"
 #include "../platform/graphics.h"
+#include "../platform/program_info.h"
 #include "hpgl.h"
 #include "screen_sink.h"
 
@@ -21,6 +22,13 @@ void PrintUsage() {
   ConsoleWriteLine("       where <filespec> contains a HP-GL image.");
   ConsoleWriteLine("       File type of .PLT is assumed");
 }
+
+constexpr ProgramInfo Mirtan{
+    "mirtan",
+    "Usage: mirtan FILE\n"
+    "Shows the HP-GL plot FILE on the graphics screen until a key is pressed.\n"
+    "A name without a point gets the file type .PLT. --help and --version count\n"
+    "only when no plot file of that name opens.\n"};
 
 [[noreturn]] void GraphicsStartFailed(const char* label, int code) {
   ConsoleWriteLine(std::string(label) + ": " + GraphicsErrorText(code));
@@ -48,6 +56,7 @@ int RunViewer(int argc, char** argv) {
   static ByteFile plot;
   std::string spec = CompleteViewerSpec(argv[1]);
   if (!OpenPlotFile(plot, spec)) {
+    if (AnswerInfoRequest(InfoRequestOf(argv[1]), Mirtan)) return 0;
     ConsoleWriteLine("Error opening file");
     return 0;
   }
@@ -57,7 +66,7 @@ int RunViewer(int argc, char** argv) {
   StartViewerGraphics();
   InterpretFile();
   CloseByteFile(plot);
-  if (!ConsoleKeyPressed()) ConsoleReadKey();
+  if (!ConsoleKeyPressed()) ConsoleAwaitKey();
   GraphicsClose();
   return 0;
 }
