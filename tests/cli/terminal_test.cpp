@@ -1,0 +1,175 @@
+// The real programs on a pseudo-terminal: a program started as a background
+// job leaves the terminal's modes alone (it stops only to read, as any
+// background reader of the terminal does, and goes on when brought to the
+// foreground), and answers typed at the terminal are edited: the cursor keys
+// move in the line, Up recalls an earlier answer, Tab completes a file name.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "pty_tools.h"
+#include "scratch_folder.h"
+
+namespace {
+
+constexpr double Deadline = 30.0;
+
+class OnTerminal : public ::testing::Test {
+ protected:
+  void TearDown() override { Close(child_); }
+  void Type(const std::string& keys) { ASSERT_EQ(::write(child_.master, keys.data(), keys.size()), ssize_t(keys.size())); }
+  bool WaitFor(const std::string& text) {
+    return ReadUntil(child_, [&](const std::string& out) { return Has(out, text); }, Deadline);
+  }
+  ScratchFolder dir_;
+  PtyChild child_;
+};
+
+// Runs `argv` in a process group of its own, which is then a background job
+// of the terminal, as a job-control shell does for `program &`. Writes
+// "stopped N" when the job stops by signal N, then makes it the foreground
+// job, writes "foreground", and at its end "exit N".
+void RunAsBackgroundJob(const std::vector<std::string>& arguments) {
+  const pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::setpgid(job, job);
+  int status = 0;
+  if (::waitpid(job, &status, WUNTRACED) != job) return;
+  if (WIFSTOPPED(status)) {
+    std::printf("stopped %d\n", WSTOPSIG(status));
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(0, job);
+    ::kill(-job, SIGCONT);
+    std::printf("foreground\n");
+    std::fflush(stdout);
+    if (::waitpid(job, &status, 0) != job) return;
+    ::tcsetpgrp(0, ::getpgrp());
+  }
+  if (WIFEXITED(status)) std::printf("exit %d\n", WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) std::printf("signal %d\n", WTERMSIG(status));
+}
+
+TEST_F(OnTerminal, TheViewerInTheBackgroundChangesNoModesAndStopsOnlyToReadItsKey) {
+  dir_.Write("A.PLT", "IN;SP1;PU0,0;PD10300,7650;");
+  child_ = StartCodeOnTerminal(dir_.path(), {}, false, [] { RunAsBackgroundJob({MIRTAN_PATH, "A"}); });
+  ASSERT_GT(child_.pid, 0);
+  // A mode change in the background stops the job with SIGTTOU; reading
+  // the terminal stops it with SIGTTIN.
+  ASSERT_TRUE(WaitFor("stopped ")) << child_.output;
+  EXPECT_TRUE(Has(child_.output, "stopped " + std::to_string(SIGTTIN))) << child_.output;
+  ASSERT_TRUE(WaitFor("foreground")) << child_.output;
+  Type("k");
+  ASSERT_TRUE(WaitFor("exit ")) << child_.output;
+  EXPECT_TRUE(Has(child_.output, "exit 0")) << child_.output;
+  EXPECT_TRUE(TerminalIsCooked(child_.slave));
+}
+
+TEST_F(OnTerminal, AComposingProgramInTheBackgroundWaitsForItsFirstAnswerUntilBroughtForward) {
+  child_ = StartCodeOnTerminal(dir_.path(), {}, false, [] { RunAsBackgroundJob({ZENKETT_PATH}); });
+  ASSERT_GT(child_.pid, 0);
+  ASSERT_TRUE(WaitFor("stopped ")) << child_.output;
+  EXPECT_TRUE(Has(child_.output, "stopped " + std::to_string(SIGTTIN))) << child_.output;
+  ASSERT_TRUE(WaitFor("foreground")) << child_.output;
+  Type("out\r");
+  ASSERT_TRUE(WaitFor("(Enter <0> to stop): ")) << child_.output;
+  Type("0\r");
+  ASSERT_TRUE(WaitFor("exit ")) << child_.output;
+  EXPECT_TRUE(Has(child_.output, "exit 0")) << child_.output;
+  EXPECT_TRUE(dir_.Exists("out.MF"));
+  EXPECT_TRUE(TerminalIsCooked(child_.slave));
+}
+
+class LineEditing : public OnTerminal {
+ protected:
+  void SetUp() override {
+    if (!LINE_EDITOR) GTEST_SKIP() << "built without libedit";
+  }
+  // Types the keys once the prompt has appeared on the terminal.
+  void Answer(const std::string& prompt, const std::string& keys) {
+    ASSERT_TRUE(WaitFor(prompt)) << "no prompt \"" << prompt << "\" in: " << child_.output;
+    child_.output.clear();
+    Type(keys);
+  }
+};
+
+constexpr char Left[] = "\033[D";
+constexpr char Up[] = "\033[A";
+
+TEST_F(LineEditing, CursorEditsHistoryAndFileNameCompletionMakeTheAnswers) {
+  dir_.Write("lines.plt", "IN;SP1;PU0,0;PD400,400;");
+  dir_.Write("other.PLT", "IN;");
+  child_ = StartOnTerminal({STRELKOS_PATH}, dir_.path(), {}, false);
+  ASSERT_GT(child_.pid, 0);
+  Answer("(Enter <0> to stop): ", "1\r");
+  // Tab completes the only name that starts so; the answer opens it.
+  Answer("FileSpec #1? (.PLT) ", "lin\t\r");
+  Answer("Do you want to change any of these? (Y/N) ", "y\r");
+  // "25", the cursor one place left, "0" put in before the "5": 205.
+  Answer("Percentage of full-size? ", std::string("25") + Left + "0\r");
+  // Up brings back the answer before: 205 again.
+  Answer("Angle of rotation in degrees? (CCW) ", std::string(Up) + "\r");
+  Answer("Position of origin in cm? (X<sp>Y) ", "1 2\r");
+  ASSERT_TRUE(WaitFor("Do you want to change any of these? (Y/N) ")) << child_.output;
+  const std::string review = child_.output;
+  EXPECT_TRUE(Has(review, "Scaling factor =  205.0%")) << review;
+  EXPECT_TRUE(Has(review, "Angle of rotation = 205.000 degrees")) << review;
+  EXPECT_TRUE(Has(review, "Position of origin = ( 1.00, 2.00) cm")) << review;
+  Type("n\r");
+  Answer("Do you want PCL output? (Y/N) ", "n\r");
+  Answer("Do you want HP-GL output? (Y/N) ", "n\r");
+  Answer("(Enter <0> to stop): ", "0\r");
+  ASSERT_TRUE(WaitForEnd(child_, Deadline));
+  ASSERT_TRUE(WIFEXITED(child_.status));
+  EXPECT_EQ(WEXITSTATUS(child_.status), 0);
+  EXPECT_TRUE(Has(dir_.Read("STRELKOS.LOG"), "lines.plt\r\n")) << dir_.Read("STRELKOS.LOG");
+  EXPECT_TRUE(TerminalIsCooked(child_.slave));
+}
+
+TEST_F(LineEditing, TheFirstAnswerOfTheConverterIsEditedToo) {
+  child_ = StartOnTerminal({ZENKETT_PATH}, dir_.path(), {}, false);
+  ASSERT_GT(child_.pid, 0);
+  Answer("Output filespec? [.MF] ", std::string("ot") + Left + "u\r");
+  Answer("(Enter <0> to stop): ", "0\r");
+  ASSERT_TRUE(WaitForEnd(child_, Deadline));
+  EXPECT_EQ(WEXITSTATUS(child_.status), 0);
+  EXPECT_TRUE(dir_.Exists("out.MF"));
+  EXPECT_TRUE(Has(child_.output, "Log in out.LOG")) << child_.output;
+}
+
+TEST_F(LineEditing, TabListsTheNamesWhenSeveralMatch) {
+  dir_.Write("plot-a.plt", "IN;");
+  dir_.Write("plot-b.plt", "IN;");
+  child_ = StartOnTerminal({STRELKOS_PATH}, dir_.path(), {}, false);
+  ASSERT_GT(child_.pid, 0);
+  Answer("(Enter <0> to stop): ", "1\r");
+  // "p" completes to the common "plot-", a second Tab lists both; then "b".
+  Answer("FileSpec #1? (.PLT) ", "p\t");
+  // The editor writes only what changed on the row: "lot-" after the "p".
+  ASSERT_TRUE(WaitFor("lot-")) << child_.output;
+  Type("\t");
+  ASSERT_TRUE(WaitFor("plot-a.plt  plot-b.plt")) << child_.output;
+  Type("b\t\r");
+  Answer("Do you want to change any of these? (Y/N) ", "n\r");
+  Answer("Do you want PCL output? (Y/N) ", "n\r");
+  Answer("Do you want HP-GL output? (Y/N) ", "n\r");
+  Answer("(Enter <0> to stop): ", "0\r");
+  ASSERT_TRUE(WaitForEnd(child_, Deadline));
+  EXPECT_EQ(WEXITSTATUS(child_.status), 0);
+  EXPECT_TRUE(Has(dir_.Read("STRELKOS.LOG"), "plot-b.plt\r\n")) << dir_.Read("STRELKOS.LOG");
+}
+
+}  // namespace
