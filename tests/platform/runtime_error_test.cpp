@@ -14,6 +14,13 @@
 
 namespace {
 
+// What the child wrote begins with `expected` (a sanitizer build may add
+// its own lines on standard error at the end).
+::testing::AssertionResult BeginsWith(const std::string& output, const std::string& expected) {
+  if (output.rfind(expected, 0) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "output:\n" << output << "\ndoes not begin with:\n" << expected;
+}
+
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -34,8 +41,8 @@ TEST(RunTimeError, FlushesOpenFilesWritesOneLineAndExitsWithTheCode) {
   });
   EXPECT_EQ(child.exitCode, 106);
   // Standard output's report first, then the line on standard error.
-  EXPECT_EQ(child.output, "before Runtime error 106: invalid numeric format\n" + ProgramName() +
-                              ": runtime error 106: invalid numeric format\n");
+  EXPECT_TRUE(BeginsWith(child.output, "before Runtime error 106: invalid numeric format\n" + ProgramName() +
+                                           ": runtime error 106: invalid numeric format\n"));
   EXPECT_EQ(FileText(path), "kept\r\n");
 }
 
@@ -50,23 +57,23 @@ TEST(RunTimeError, RegisteredOutputsAreFlushedOnceAndClosedOnesNot) {
     RunTimeError(100, "end");
   });
   EXPECT_EQ(child.exitCode, 100);
-  EXPECT_EQ(child.output, "first again;Runtime error 100: end\n" + ProgramName() + ": runtime error 100: end\n");
+  EXPECT_TRUE(BeginsWith(child.output, "first again;Runtime error 100: end\n" + ProgramName() + ": runtime error 100: end\n"));
 }
 
 TEST(RunTimeIoError, ReportsTheSystemErrorText) {
   const ChildResult child = RunInChild("", [] { RunTimeIoError(ENOENT); });
   EXPECT_EQ(child.exitCode, ENOENT);
   const std::string code = std::to_string(ENOENT);
-  EXPECT_EQ(child.output, "Runtime error " + code + ": " + std::strerror(ENOENT) + "\n" + ProgramName() +
-                              ": runtime error " + code + ": " + std::strerror(ENOENT) + "\n");
+  EXPECT_TRUE(BeginsWith(child.output, "Runtime error " + code + ": " + std::strerror(ENOENT) + "\n" + ProgramName() +
+                                           ": runtime error " + code + ": " + std::strerror(ENOENT) + "\n"));
 }
 
 TEST(RunTimeIoError, NamesTheFileOnStandardErrorOnly) {
   const ChildResult child = RunInChild("", [] { RunTimeIoErrorOn(EIO, "x.PLT"); });
   EXPECT_EQ(child.exitCode, EIO);
   const std::string code = std::to_string(EIO);
-  EXPECT_EQ(child.output, "Runtime error " + code + ": " + std::strerror(EIO) + "\n" + ProgramName() +
-                              ": runtime error " + code + " on 'x.PLT': " + std::strerror(EIO) + "\n");
+  EXPECT_TRUE(BeginsWith(child.output, "Runtime error " + code + ": " + std::strerror(EIO) + "\n" + ProgramName() +
+                                           ": runtime error " + code + " on 'x.PLT': " + std::strerror(EIO) + "\n"));
 }
 
 }  // namespace
