@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../platform/console.h"
+#include "../platform/diagnostics.h"
 #include "../platform/runtime_error.h"
 #include "run_log.h"
 
@@ -18,6 +19,7 @@ void AbandonOnError(void* target) { AbandonRawOutput(static_cast<PrinterStream*>
 [[noreturn]] void DiskWriteError() {
   UnregisterOpenOutput(&Printer);
   ConsoleWriteLine("Disk write error");
+  WriteFileErrorLine("cannot write", Printer.output.name, Printer.output.lastError);
   if (Printer.fullDiskLog != nullptr && IsOpen(Printer.fullDiskLog->file)) {
     // The run ends here anyway: a log that cannot be completed is left as
     // far as it got.

@@ -13,6 +13,7 @@
 
 JobTable Job;
 bool PreviewRequested = false;
+void (*EndConverterOutput)() = nullptr;
 
 std::int8_t JobCountFromAnswer(long answer) {
   // Only the low byte of the answer counts, as a signed 8-bit number.
@@ -37,14 +38,27 @@ bool AskYesNo(const std::string& question) {
   return IsYes(ConsoleReadLine());
 }
 
+// A file the dialog cannot take: it does not open, it is a pipe that the
+// passes cannot read again, or it is one of the run's own outputs.
+bool OpenJobPlotFile(JobFile& entry, std::string& spec) {
+  if (!OpenPlotFile(entry.file, spec, PlotReading::Repeatedly)) return false;
+  if (IsOpenRunOutput(entry.file)) {
+    CloseByteFile(entry.file);
+    entry.file.name = spec;
+    entry.file.openError = PlotIsARunOutput;
+    return false;
+  }
+  NoteRunPlotFile(entry.file);
+  return true;
+}
+
 void OpenJobFile(DialogVariant variant, RunLog* log, int number) {
   JobFile& entry = Job.files[number - 1];
-  const int maxLength = variant == DialogVariant::Converter ? ConverterFileSpecLength : FileSpecLength;
   for (;;) {
     ConsoleWrite("FileSpec #" + FormatInteger(number) + "? (.PLT) ");
-    std::string spec = CompleteFileSpec(ConsoleReadLine(), maxLength);
+    std::string spec = CompleteFileSpec(ConsoleReadLine(), FileSpecLength);
     if (IsOpen(entry.file)) CloseByteFile(entry.file);
-    if (OpenPlotFile(entry.file, spec)) {
+    if (OpenJobPlotFile(entry, spec)) {
       if (variant != DialogVariant::Converter && log != nullptr) WriteLogLine(*log, spec);
       entry.scale = 1.0;
       entry.rotation = 0;
@@ -54,12 +68,15 @@ void OpenJobFile(DialogVariant variant, RunLog* log, int number) {
       return;
     }
     if (variant == DialogVariant::Converter) {
-      // The converter gives up: its output so far stays as it is.
+      // The converter gives up; the pages it accepted stay in a whole file.
       ConsoleWriteLine("Error opening file");
+      WritePlotOpenFailureLine(entry.file);
+      if (EndConverterOutput != nullptr) EndConverterOutput();
       std::exit(0);
     }
     ConsoleBell();
     ConsoleWriteLine("Error opening file");
+    WritePlotOpenFailureLine(entry.file);
   }
 }
 

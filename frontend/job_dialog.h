@@ -1,6 +1,7 @@
 // The job dialog of the composing programs: how many plot files go on one
 // page, which files, and where each one is placed (scale, rotation, origin).
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,9 +42,14 @@ enum class DialogVariant {
   Converter,
 };
 
-// Longest file spec the dialog keeps.
-constexpr int FileSpecLength = 255;
-constexpr int ConverterFileSpecLength = 64;
+// Longest file spec the dialog keeps: the system's limit of a path, so no
+// name that could be opened is ever cut (a longer one fails to open).
+constexpr int FileSpecLength = PATH_MAX;
+
+// The converter's end when a plot file cannot be opened: its output so far
+// is completed, so the accepted pages stand in a whole file. Set by the
+// converter before its dialog runs.
+extern void (*EndConverterOutput)();
 
 // Asks for the count and the files and opens them. The printing programs
 // log the count and the names (log may be null for the converter).

@@ -10,7 +10,6 @@
 #include "hpgl.h"
 
 constexpr int MfPenCount = 8;
-constexpr int MfNameLength = 64;
 
 // The extent of a page's drawing in METAFONT coordinates (cm).
 struct MfExtent {
@@ -30,7 +29,10 @@ inline double MetafontX(double /*pageX*/, double pageY) { return pageY / UnitsPe
 inline double MetafontY(double pageX, double /*pageY*/) { return (PageLengthX - pageX) / UnitsPerCm; }
 
 // The texts of the METAFONT file.
+// Names are kept whole (a name the system cannot take fails to open).
 std::string CompleteMfName(const std::string& typed);
+// In the METAFONT file's folder: its last component up to and including
+// its first point (or all of it and a point), then "LOG".
 std::string LogNameFor(const std::string& mfName);
 std::string LineCommand(double a1, double b1, double a2, double b2);
 // The same line command with its CR LF, put together in a buffer of

@@ -7,18 +7,18 @@
 #include "converter.h"
 
 std::string CompleteMfName(const std::string& typed) {
-  std::string name = typed.substr(0, MfNameLength);
+  std::string name = typed;
   if (name.find('.') == std::string::npos) name += ".MF";
-  return name.substr(0, MfNameLength);
+  return name;
 }
 
 std::string LogNameFor(const std::string& mfName) {
-  // Everything up to and including the first point; a name cut before its
-  // ".MF" has none, so nothing of it is kept and the log is just LOG.
-  const std::size_t point = mfName.find('.');
-  const std::size_t kept = point == std::string::npos ? 0 : point + 1;
-  // Held to the length of a name, like the METAFONT file's own.
-  return (mfName.substr(0, kept) + "LOG").substr(0, MfNameLength);
+  // A point in a folder ("./sub/out") belongs to the folder, not the name.
+  const std::size_t slash = mfName.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t point = mfName.find('.', start);
+  if (point == std::string::npos) return mfName + ".LOG";
+  return mfName.substr(0, point + 1) + "LOG";
 }
 
 namespace {

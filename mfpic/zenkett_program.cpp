@@ -30,6 +30,16 @@ void WriteMfHeader() {
   WriteTextLine(mf, "pickup pencircle scaled penwd;");
 }
 
+// The end of the MFPIC environment and of the METAFONT program; both files
+// are complete (the METAFONT file in place of an old one) before the
+// console names either of them.
+void CloseOutputs() {
+  WriteTextLine(Metafont.file, "endmfpicenv;");
+  WriteTextLine(Metafont.file, "end.");
+  CloseTextFile(Metafont.file);
+  CloseRunLogFile(Log);
+}
+
 bool AskForOutput() {
   ConsoleWrite("Do you want MFPIC output? (Y/N) ");
   return IsYes(ConsoleReadLine());
@@ -42,10 +52,15 @@ int RunZenkett() {
   RegisterAdapters();
   ConsoleWrite("Output filespec? [.MF] ");
   Metafont.name = CompleteMfName(ConsoleReadLine());
-  CreateTextFile(Metafont.file, Metafont.name);
+  // Written under a temporary name until the run ends: a run that stops
+  // on the way leaves an old file of that name as it was.
+  CreateReplacingTextFile(Metafont.file, Metafont.name);
   WriteMfHeader();
   OpenRunLog(Log, LogNameFor(Metafont.name));
   StartClock(Log);
+  // A plot file that cannot be opened ends the run in the dialog: the pages
+  // accepted so far still make a METAFONT file that compiles.
+  EndConverterOutput = CloseOutputs;
   for (;;) {
     AskJobFiles(DialogVariant::Converter, nullptr);
     if (Job.count <= 0) break;
@@ -57,12 +72,8 @@ int RunZenkett() {
     if (AskForOutput()) WriteMfPage(Log);
     CloseJobFiles();
   }
-  WriteTextLine(Metafont.file, "endmfpicenv;");
-  WriteTextLine(Metafont.file, "end.");
-  // Both files are complete before the console names them: a failed close
-  // ends the run without naming either.
-  CloseTextFile(Metafont.file);
-  CloseRunLogFile(Log);
+  EndConverterOutput = nullptr;
+  CloseOutputs();
   ConsoleWriteLine("Output in " + Metafont.name);
   NameRunLog(Log);
   ReportElapsedTime(Log, "Elapsed time: ");

@@ -1,59 +1,493 @@
 // Plot files, text files and raw byte outputs by name.
 #include "files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "diagnostics.h"
 #include "runtime_error.h"
+
+namespace {
+
+bool HoldsNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
+
+// The name as it can be shown: a NUL byte as \0.
+std::string Shown(std::string_view name) {
+  std::string shown;
+  for (char c : name) {
+    if (c == '\0')
+      shown += "\\0";
+    else
+      shown.push_back(c);
+  }
+  return shown;
+}
+
+// A line on standard error after what standard output holds so far, so
+// that both read in order where they go to one place.
+void WriteErrorLineInOrder(const std::string& message) {
+  std::fflush(stdout);
+  WriteErrorLine(message);
+}
+
+std::size_t LastComponentStart(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+// ---- the files of one run -----------------------------------------------------
+
+namespace {
+
+struct RunOutput {
+  const void* owner;
+  FileIdentity target;   // the file it replaces, or where it will stand
+  FileIdentity written;  // the temporary, or the file itself once created
+};
+
+struct RunFiles {
+  std::vector<FileIdentity> plots;
+  std::vector<RunOutput> outputs;
+};
+
+RunFiles& TheRunFiles() {
+  static RunFiles files;
+  return files;
+}
+
+FileIdentity IdentityOfOpenFile(int fd, const std::string& name) {
+  FileIdentity identity = IdentityOfName(name);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0) {
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+  }
+  return identity;
+}
+
+void NoteOutput(const void* owner, const FileIdentity& target, const FileIdentity& written) {
+  auto& outputs = TheRunFiles().outputs;
+  for (RunOutput& output : outputs) {
+    if (output.owner == owner) {
+      output = {owner, target, written};
+      return;
+    }
+  }
+  outputs.push_back({owner, target, written});
+}
+
+void ForgetOutput(const void* owner) {
+  auto& outputs = TheRunFiles().outputs;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (outputs[i].owner == owner) {
+      outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+bool IsDevice(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// An output that cannot be written under this name ends the run as any
+// output that cannot be opened does, with a line that says why.
+[[noreturn]] void RefuseOutput(const std::string& name, const std::string& reason, int osError) {
+  WriteErrorLineInOrder("refusing to write '" + Shown(name) + "': " + reason);
+  RunTimeIoError(osError);
+}
+
+void CheckOutputName(const std::string& name, const void* self) {
+  if (HoldsNul(name)) RefuseOutput(name, "a file name cannot hold a NUL byte", EINVAL);
+  const std::string conflict = OutputNameConflict(name, self);
+  if (!conflict.empty()) RefuseOutput(name, conflict, EEXIST);
+}
+
+}  // namespace
+
+FileIdentity IdentityOfName(const std::string& name) {
+  FileIdentity identity;
+  if (name.empty() || HoldsNul(name)) {
+    identity.path = name;
+    return identity;
+  }
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0) {
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    if (char* resolved = ::realpath(name.c_str(), nullptr)) {
+      identity.path = resolved;
+      std::free(resolved);
+      return identity;
+    }
+  }
+  // Not there (yet): its folder resolved and its last name as given.
+  const std::size_t start = LastComponentStart(name);
+  const std::string folder = start == 0 ? "." : (start == 1 ? "/" : name.substr(0, start - 1));
+  if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
+    identity.path = resolved;
+    std::free(resolved);
+    if (identity.path != "/") identity.path += "/";
+    identity.path += name.substr(start);
+  } else {
+    identity.path = name;
+  }
+  return identity;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  if (a.exists && b.exists && a.device == b.device && a.inode == b.inode) return true;
+  return !a.path.empty() && a.path == b.path;
+}
+
+void NoteRunPlotFile(const ByteFile& file) {
+  if (file.fd < 0) return;
+  TheRunFiles().plots.push_back(IdentityOfOpenFile(file.fd, file.name));
+}
+
+bool IsOpenRunOutput(const ByteFile& file) {
+  if (file.fd < 0) return false;
+  const FileIdentity plot = IdentityOfOpenFile(file.fd, file.name);
+  for (const RunOutput& output : TheRunFiles().outputs)
+    if (SameFile(plot, output.target) || SameFile(plot, output.written)) return true;
+  return false;
+}
+
+std::string OutputNameConflict(const std::string& name, const void* self) {
+  // Devices and commands may take any number of outputs, one after another.
+  if (name.empty() || name[0] == '|' || IsDevice(name)) return {};
+  const FileIdentity wanted = IdentityOfName(name);
+  for (const FileIdentity& plot : TheRunFiles().plots)
+    if (SameFile(wanted, plot)) return "it is a plot file of this run";
+  for (const RunOutput& output : TheRunFiles().outputs) {
+    if (output.owner == self) continue;
+    if (SameFile(wanted, output.target) || SameFile(wanted, output.written))
+      return "another output of this run is written to that file";
+  }
+  return {};
+}
+
+void ForgetRunFiles() {
+  TheRunFiles().plots.clear();
+  TheRunFiles().outputs.clear();
+}
+
+// ---- temporaries of outputs not yet complete ------------------------------------
+
+namespace {
+
+// Kept where a signal handler may reach them: fixed storage, no allocation.
+constexpr int MaxTemporaries = 8;
+char TemporaryNames[MaxTemporaries][PATH_MAX];
+volatile std::sig_atomic_t TemporaryInUse[MaxTemporaries];
+pid_t TemporaryOwner = 0;  // a forked child must not remove its parent's files
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2};
+constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
+struct sigaction ActionsBefore[65];
+
+void RemoveTemporaries() {
+  if (::getpid() != TemporaryOwner) return;
+  for (int i = 0; i < MaxTemporaries; ++i) {
+    if (TemporaryInUse[i]) {
+      ::unlink(TemporaryNames[i]);
+      TemporaryInUse[i] = 0;
+    }
+  }
+}
+
+bool IsFault(int signalNumber) {
+  for (int fault : FaultSignals)
+    if (fault == signalNumber) return true;
+  return false;
+}
+
+// Removes the temporaries, then lets whoever handled the signal before
+// (another part of the program, or the system's default) end the program.
+void RemoveTemporariesAndPassOn(int signalNumber, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  RemoveTemporaries();
+  ::sigaction(signalNumber, &ActionsBefore[signalNumber], nullptr);
+  // A fault sent by the processor comes again when the handler returns, now
+  // to the handler before (a sanitizer's report, or a core dump).
+  const bool fromProcessor = IsFault(signalNumber) && info != nullptr && info->si_code > 0;
+  if (!fromProcessor) ::raise(signalNumber);
+  errno = savedErrno;
+}
+
+void InstallTemporaryCleanup() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  TemporaryOwner = ::getpid();
+  std::atexit(RemoveTemporaries);
+  auto install = [](int signalNumber) {
+    struct sigaction current {};
+    if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+    ActionsBefore[signalNumber] = current;
+    struct sigaction action {};
+    action.sa_sigaction = RemoveTemporariesAndPassOn;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+    ::sigaction(signalNumber, &action, nullptr);
+  };
+  for (int signalNumber : EndingSignals) install(signalNumber);
+  for (int signalNumber : FaultSignals) install(signalNumber);
+}
+
+// The slot of a new temporary; -1 when none is free or the name is too long.
+int ReserveTemporarySlot(const std::string& name) {
+  if (name.size() >= PATH_MAX) return -1;
+  InstallTemporaryCleanup();
+  for (int i = 0; i < MaxTemporaries; ++i) {
+    if (!TemporaryInUse[i]) {
+      std::memcpy(TemporaryNames[i], name.c_str(), name.size() + 1);
+      TemporaryInUse[i] = 1;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void ReleaseTemporarySlot(const std::string& name) {
+  for (int i = 0; i < MaxTemporaries; ++i)
+    if (TemporaryInUse[i] && name == TemporaryNames[i]) TemporaryInUse[i] = 0;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A temporary beside the file `name`, with the old file's permissions (or
+// those of a new file). Returns its descriptor, or -1 when the output is
+// written under its own name: a device, a pipe, a dangling link, or a folder
+// that takes no new file.
+int CreateTemporaryFor(const std::string& name, std::string& temporary, std::string& target) {
+  temporary.clear();
+  target = name;
+  struct stat info {};
+  mode_t mode = NewFileMode();
+  if (::stat(name.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return -1;
+    mode = info.st_mode & 07777;
+    // A link stays a link: the file it points to is replaced.
+    char* resolved = ::realpath(name.c_str(), nullptr);
+    if (resolved == nullptr) return -1;
+    target = resolved;
+    std::free(resolved);
+  } else {
+    struct stat link {};
+    if (::lstat(name.c_str(), &link) == 0) return -1;  // a link to nothing yet
+  }
+  const std::size_t start = LastComponentStart(target);
+  std::string base = target.substr(start);
+  if (base.empty() || base == "." || base == "..") return -1;
+  // Room for ".", base and ".XXXXXX" within the longest file name.
+  constexpr std::size_t MaxBase = NAME_MAX - 8;
+  if (base.size() > MaxBase) base.resize(MaxBase);
+  std::string pattern = target.substr(0, start) + "." + base + ".XXXXXX";
+  const int slot = ReserveTemporarySlot(pattern);
+  if (slot < 0) return -1;
+  const int fd = ::mkostemp(TemporaryNames[slot], O_CLOEXEC);
+  if (fd < 0) {
+    TemporaryInUse[slot] = 0;
+    return -1;
+  }
+  temporary = TemporaryNames[slot];
+  ::fchmod(fd, mode);
+  return fd;
+}
+
+void RemoveTemporary(std::string& temporary) {
+  if (temporary.empty()) return;
+  ::unlink(temporary.c_str());
+  ReleaseTemporarySlot(temporary);
+  temporary.clear();
+}
+
+// Puts the complete temporary in the target's place; 0 or errno.
+int CommitTemporary(std::string& temporary, const std::string& target) {
+  if (temporary.empty()) return 0;
+  int error = 0;
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = errno;
+    ::unlink(temporary.c_str());
+  }
+  ReleaseTemporarySlot(temporary);
+  temporary.clear();
+  return error;
+}
+
+// The data is on the disk before the name points at it.
+int SyncDescriptor(int fd) {
+  if (::fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS) return 0;
+  return errno;
+}
+
+[[noreturn]] void FileFailure(int osError, const std::string& name) { RunTimeIoErrorOn(osError, Shown(name)); }
+
+}  // namespace
 
 // ---- plot files -------------------------------------------------------------
 
 bool OpenByteFile(ByteFile& file, const std::string& name) {
   CloseByteFile(file);
+  file.name = name;
+  file.openError = 0;
+  if (HoldsNul(name)) {
+    file.openError = PlotNameHoldsNul;
+    return false;
+  }
   int fd;
   do {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    file.openError = errno;
+    return false;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {  // a folder is no plot file
     ::close(fd);
     errno = EISDIR;
+    file.openError = EISDIR;
     return false;
   }
   file.fd = fd;
-  file.name = name;
+  file.seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
+  file.keeping = !file.seekable;
+  file.kept.clear();
+  file.position = 0;
   return true;
 }
 
-bool OpenPlotFile(ByteFile& file, std::string& spec) {
-  if (OpenByteFile(file, spec)) return true;
-  const std::size_t point = spec.find('.');
-  if (point == std::string::npos || point + 4 != spec.size() || spec.compare(point, 4, ".PLT") != 0) return false;
-  std::string lower = spec.substr(0, point) + ".plt";
-  if (!OpenByteFile(file, lower)) return false;
-  spec = lower;
+namespace {
+
+// The spellings tried for a spec, the spec itself first.
+std::vector<std::string> PlotSpellings(const std::string& spec) {
+  std::vector<std::string> names = {spec};
+  const std::size_t start = LastComponentStart(spec);
+  const std::size_t point = spec.find('.', start);
+  if (point == std::string::npos) {
+    names.push_back(spec + ".PLT");
+    names.push_back(spec + ".plt");
+  } else if (point + 4 == spec.size() && spec.compare(point, 4, ".PLT") == 0) {
+    names.push_back(spec.substr(0, point) + ".plt");
+  }
+  return names;
+}
+
+bool IsPipeOrSocket(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+bool OpenPlotSpelling(ByteFile& file, const std::string& name, PlotReading reading) {
+  // A FIFO is refused before it is opened: the open would wait for a writer.
+  if (reading == PlotReading::Repeatedly && !HoldsNul(name) && IsPipeOrSocket(name)) {
+    CloseByteFile(file);
+    file.name = name;
+    file.openError = PlotIsAPipe;
+    return false;
+  }
+  if (!OpenByteFile(file, name)) return false;
+  if (reading == PlotReading::Repeatedly && !file.seekable) {
+    CloseByteFile(file);
+    file.name = name;
+    file.openError = PlotIsAPipe;
+    return false;
+  }
   return true;
+}
+
+}  // namespace
+
+bool OpenPlotFile(ByteFile& file, std::string& spec, PlotReading reading) {
+  std::string failedName;
+  int failedError = 0;
+  for (const std::string& name : PlotSpellings(spec)) {
+    if (OpenPlotSpelling(file, name, reading)) {
+      spec = name;
+      return true;
+    }
+    // The spec's own failure tells most, unless another spelling exists
+    // and failed for a reason of its own.
+    if (failedName.empty() || (failedError == ENOENT && file.openError != ENOENT)) {
+      failedName = file.name;
+      failedError = file.openError;
+    }
+  }
+  file.name = failedName;
+  file.openError = failedError;
+  return false;
+}
+
+void WritePlotOpenFailureLine(const ByteFile& file) {
+  const std::string name = "'" + Shown(file.name) + "'";
+  switch (file.openError) {
+    case PlotIsAPipe:
+      WriteErrorLineInOrder("cannot read " + name + " more than once: it is a pipe, which cannot be read again");
+      break;
+    case PlotNameHoldsNul:
+      WriteErrorLineInOrder("cannot open " + name + ": a file name cannot hold a NUL byte");
+      break;
+    case PlotIsARunOutput:
+      WriteErrorLineInOrder("cannot read " + name + " as a plot file: this run writes it");
+      break;
+    default:
+      WriteErrorLineInOrder("cannot open " + name + ": " + std::strerror(file.openError > 0 ? file.openError : ENOENT));
+  }
 }
 
 int ReadBlock(ByteFile& file, unsigned char* buffer, int size) {
   if (file.fd < 0 || size <= 0) return 0;
+  int total = 0;
+  // A pipe read again from its start first gives back what it kept.
+  if (!file.seekable && file.position < file.kept.size()) {
+    const std::size_t take = std::min(file.kept.size() - file.position, static_cast<std::size_t>(size));
+    std::memcpy(buffer, file.kept.data() + file.position, take);
+    file.position += take;
+    total = static_cast<int>(take);
+  }
   // Fill the whole block unless the file ends, so that a short block always
   // means the end of the file, also for pipes and devices.
-  int total = 0;
   while (total < size) {
     ssize_t got = ::read(file.fd, buffer + total, static_cast<std::size_t>(size - total));
     if (got < 0) {
       if (errno == EINTR) continue;
-      RunTimeIoError(errno);
+      FileFailure(errno, file.name);
     }
     if (got == 0) break;
+    if (!file.seekable) {
+      // Kept up to a limit that holds the viewer's first block many times.
+      constexpr std::size_t KeptLimit = 1 << 20;
+      if (file.keeping && file.kept.size() + static_cast<std::size_t>(got) <= KeptLimit) {
+        file.kept.insert(file.kept.end(), buffer + total, buffer + total + got);
+      } else {
+        file.keeping = false;
+        file.kept.clear();
+        file.kept.shrink_to_fit();
+      }
+      file.position += static_cast<std::size_t>(got);
+    }
     total += static_cast<int>(got);
   }
   return total;
@@ -61,12 +495,19 @@ int ReadBlock(ByteFile& file, unsigned char* buffer, int size) {
 
 void RewindByteFile(ByteFile& file) {
   if (file.fd < 0) return;
-  if (::lseek(file.fd, 0, SEEK_SET) < 0) RunTimeIoError(errno);
+  if (!file.seekable) {
+    if (!file.keeping) FileFailure(ESPIPE, file.name);
+    file.position = 0;
+    return;
+  }
+  if (::lseek(file.fd, 0, SEEK_SET) < 0) FileFailure(errno, file.name);
 }
 
 void CloseByteFile(ByteFile& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
+  file.kept.clear();
+  file.position = 0;
 }
 
 bool IsOpen(const ByteFile& file) { return file.fd >= 0; }
@@ -75,28 +516,61 @@ bool IsOpen(const ByteFile& file) { return file.fd >= 0; }
 
 namespace {
 
-void FlushTextFile(void* target) {
+// At a run-time error: a file under its own name keeps what it got; a
+// temporary goes, so the old file stays.
+void FlushOrDiscardTextFile(void* target) {
   auto* file = static_cast<TextFile*>(target);
-  if (file->stream != nullptr) std::fflush(file->stream);
+  if (file->stream == nullptr) return;
+  if (!file->temporary.empty())
+    DiscardTextFile(*file);
+  else
+    std::fflush(file->stream);
+}
+
+void OpenTextStream(TextFile& file, const std::string& name, bool replacing) {
+  CloseTextFile(file);
+  CheckOutputName(name, &file);
+  std::FILE* stream = nullptr;
+  if (replacing) {
+    const int fd = CreateTemporaryFor(name, file.temporary, file.target);
+    if (fd >= 0) {
+      stream = ::fdopen(fd, "wb");
+      if (stream == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        RemoveTemporary(file.temporary);
+        FileFailure(error, name);
+      }
+    }
+  }
+  const FileIdentity target = IdentityOfName(name);
+  if (stream == nullptr) {
+    file.temporary.clear();
+    file.target = name;
+    stream = std::fopen(name.c_str(), "wb");
+    if (stream == nullptr) FileFailure(errno, name);
+  }
+  file.stream = stream;
+  file.name = name;
+  NoteOutput(&file, target, IdentityOfOpenFile(::fileno(stream), file.temporary.empty() ? name : file.temporary));
+  RegisterOpenOutput(&file, FlushOrDiscardTextFile);
 }
 
 }  // namespace
 
-void CreateTextFile(TextFile& file, const std::string& name) {
-  CloseTextFile(file);
-  std::FILE* stream = std::fopen(name.c_str(), "wb");
-  if (stream == nullptr) RunTimeIoError(errno);
-  file.stream = stream;
-  file.name = name;
-  RegisterOpenOutput(&file, FlushTextFile);
-}
+void CreateTextFile(TextFile& file, const std::string& name) { OpenTextStream(file, name, false); }
+
+void CreateReplacingTextFile(TextFile& file, const std::string& name) { OpenTextStream(file, name, true); }
 
 void WriteText(TextFile& file, std::string_view text) {
   if (file.stream == nullptr || text.empty()) return;
   if (std::fwrite(text.data(), 1, text.size(), file.stream) != text.size()) {
     int error = errno;
-    UnregisterOpenOutput(&file);
-    RunTimeIoError(error);
+    if (!file.temporary.empty())
+      DiscardTextFile(file);
+    else
+      UnregisterOpenOutput(&file);
+    FileFailure(error, file.name);
   }
 }
 
@@ -108,10 +582,28 @@ void WriteTextLine(TextFile& file, std::string_view text) {
 void CloseTextFile(TextFile& file) {
   if (file.stream == nullptr) return;
   UnregisterOpenOutput(&file);
+  ForgetOutput(&file);
   std::FILE* stream = file.stream;
   file.stream = nullptr;
   errno = 0;
-  if (std::fclose(stream) != 0) RunTimeIoError(errno);
+  int error = 0;
+  if (std::fflush(stream) != 0) error = errno;
+  if (error == 0 && !file.temporary.empty()) error = SyncDescriptor(::fileno(stream));
+  if (std::fclose(stream) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    RemoveTemporary(file.temporary);
+    FileFailure(error, file.name);
+  }
+  if (const int renameError = CommitTemporary(file.temporary, file.target); renameError != 0)
+    FileFailure(renameError, file.name);
+}
+
+void DiscardTextFile(TextFile& file) {
+  UnregisterOpenOutput(&file);
+  ForgetOutput(&file);
+  if (file.stream != nullptr) std::fclose(file.stream);
+  file.stream = nullptr;
+  RemoveTemporary(file.temporary);
 }
 
 bool IsOpen(const TextFile& file) { return file.stream != nullptr; }
@@ -165,15 +657,25 @@ int WaitCommand(RawOutput& out) {
 void OpenRawOutput(RawOutput& out, const std::string& name) {
   CloseRawOutput(out);
   out.name = name;
+  out.temporary.clear();
+  out.target = name;
+  out.lastError = 0;
   if (!name.empty() && name[0] == '|') {
+    if (HoldsNul(name)) RefuseOutput(name, "a command cannot hold a NUL byte", EINVAL);
     OpenCommandOutput(out, name);
     return;
   }
-  int fd;
-  do {
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) RunTimeIoError(errno);
+  CheckOutputName(name, &out);
+  const FileIdentity target = IdentityOfName(name);
+  int fd = CreateTemporaryFor(name, out.temporary, out.target);
+  if (fd < 0) {
+    out.temporary.clear();
+    out.target = name;
+    do {
+      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) FileFailure(errno, name);
+  }
   struct stat info {};
   out.regularFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (::isatty(fd)) {
@@ -185,6 +687,7 @@ void OpenRawOutput(RawOutput& out, const std::string& name) {
     }
   }
   out.fd = fd;
+  if (out.regularFile) NoteOutput(&out, target, IdentityOfOpenFile(fd, out.temporary.empty() ? name : out.temporary));
 }
 
 std::size_t WriteRawUntilFull(RawOutput& out, const unsigned char* bytes, std::size_t count) {
@@ -194,42 +697,59 @@ std::size_t WriteRawUntilFull(RawOutput& out, const unsigned char* bytes, std::s
     ssize_t wrote = ::write(out.fd, bytes + done, count - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
-      if (IsDiskFull(errno)) break;
-      RunTimeIoError(errno);
+      if (IsDiskFull(errno)) {
+        out.lastError = errno;
+        break;
+      }
+      FileFailure(errno, out.name);
     }
-    if (wrote == 0) break;
+    if (wrote == 0) {
+      out.lastError = ENOSPC;
+      break;
+    }
     done += static_cast<std::size_t>(wrote);
   }
   return done;
 }
 
 void WriteRaw(RawOutput& out, const unsigned char* bytes, std::size_t count) {
-  if (WriteRawUntilFull(out, bytes, count) != count) RunTimeIoError(out.fd < 0 ? EBADF : ENOSPC);
+  if (WriteRawUntilFull(out, bytes, count) != count) FileFailure(out.fd < 0 ? EBADF : out.lastError, out.name);
 }
 
 void CloseRawOutput(RawOutput& out) {
   if (out.fd < 0) return;
+  ForgetOutput(&out);
   int fd = out.fd;
   out.fd = -1;
-  const bool closed = ::close(fd) == 0 || errno == EINTR;
-  const int closeError = errno;
+  int syncError = out.temporary.empty() ? 0 : SyncDescriptor(fd);
+  const bool closed = (::close(fd) == 0 || errno == EINTR) && syncError == 0;
+  const int closeError = syncError != 0 ? syncError : errno;
   if (out.command >= 0) {
     const int status = WaitCommand(out);
     if (status != 0)
       RunTimeError(EIO, "Input/output error: the command \"" + out.name.substr(1) + "\" failed (status " +
                             std::to_string(status) + ")");
   }
-  if (!closed) RunTimeIoError(closeError);
+  if (!closed) {
+    RemoveTemporary(out.temporary);
+    FileFailure(closeError, out.name);
+  }
+  if (const int renameError = CommitTemporary(out.temporary, out.target); renameError != 0)
+    FileFailure(renameError, out.name);
 }
 
 void AbandonRawOutput(RawOutput& out) {
+  ForgetOutput(&out);
   if (out.fd >= 0) ::close(out.fd);
   out.fd = -1;
   if (out.command >= 0) {
     ::kill(out.command, SIGTERM);
     WaitCommand(out);
   }
-  if (out.regularFile) DeleteFile(out.name);
+  if (!out.temporary.empty())
+    RemoveTemporary(out.temporary);
+  else if (out.regularFile)
+    DeleteFile(out.name);  // written under its own name: its old content is gone anyway
   out.regularFile = false;
 }
 

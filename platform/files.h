@@ -2,23 +2,57 @@
 // written with CR LF line ends, and raw byte output to a file or a character
 // device (a terminal device is switched to raw mode). Failures other than a
 // failed open end the program with the run-time error report.
+//
+// A disk file that a program writes as its output is written under a
+// temporary name beside it (".NAME.XXXXXX" in the same folder) and put in
+// the old file's place only when it is complete: a run stopped by a signal,
+// a crash or a run-time error leaves the previous file as it was and no
+// temporary behind. Devices, pipes and "|command" outputs are written
+// directly. No run writes over one of its own plot files, and two outputs
+// that are open at the same time never share a file.
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ByteFile {
   int fd = -1;
-  std::string name;
+  std::string name;   // after a failed open: the name last tried
+  int openError = 0;  // after a failed open: errno, or one of the refusals below
+  // A pipe cannot seek: the bytes read from its start are kept, so that it
+  // can be read once more from its start (the viewer reads its first block
+  // before the interpreter starts the file again).
+  bool seekable = true;
+  bool keeping = false;
+  std::vector<unsigned char> kept;
+  std::size_t position = 0;  // bytes delivered since the last start
 };
+// The reasons for refusing a plot file, beside the system's errno values.
+constexpr int PlotIsAPipe = -1;         // read more than once, but cannot seek
+constexpr int PlotNameHoldsNul = -2;    // a NUL byte cannot stand in a file name
+constexpr int PlotIsARunOutput = -3;    // this run writes that file
+
 bool OpenByteFile(ByteFile& file, const std::string& name);  // false: cannot be opened
 int ReadBlock(ByteFile& file, unsigned char* buffer, int size);  // bytes read, 0 at end
-// Opens a plot file spec that the program completed with the default
-// extension ".PLT". On Linux plot files are mostly spelled ".plt", so when
-// the name ends in its only point as ".PLT" and no such file exists, the
-// same name with ".plt" is opened; spec then holds that name.
-bool OpenPlotFile(ByteFile& file, std::string& spec);
+
+// How often the program reads a plot file: the viewer reads it once (a pipe
+// will do), the composing programs once for every pass.
+enum class PlotReading { Once, Repeatedly };
+// Opens a plot file spec as the dialog completed it. When that name cannot
+// be opened, other spellings are tried: a last component that ends in its
+// only point as ".PLT" with ".plt" (on Linux plot files are mostly spelled
+// so), and a last component without a point with ".PLT" and ".plt" appended
+// (a point in a folder, "./plots/a", kept the default extension away). spec
+// then holds the name opened. On failure file.name and file.openError tell
+// which name failed and why.
+bool OpenPlotFile(ByteFile& file, std::string& spec, PlotReading reading = PlotReading::Once);
+// The line on standard error for a plot file that did not open:
+// "mirtan: cannot open 'x.PLT': No such file or directory".
+void WritePlotOpenFailureLine(const ByteFile& file);
 void RewindByteFile(ByteFile& file);
 void CloseByteFile(ByteFile& file);
 bool IsOpen(const ByteFile& file);
@@ -28,23 +62,37 @@ bool IsOpen(const ByteFile& file);
 struct TextFile {
   std::FILE* stream = nullptr;
   std::string name;
+  std::string temporary;  // written here until it is complete; empty: under its name
+  std::string target;     // the file the temporary replaces
 };
-void CreateTextFile(TextFile& file, const std::string& name);  // replaces an old file
+// Written under its own name from the start, as a run log is: a run stopped
+// by an error keeps what it wrote. An old file is replaced.
+void CreateTextFile(TextFile& file, const std::string& name);
+// Written under a temporary name and put in place by CloseTextFile.
+void CreateReplacingTextFile(TextFile& file, const std::string& name);
 void WriteText(TextFile& file, std::string_view text);
 void WriteTextLine(TextFile& file, std::string_view text = {});  // text and CR LF
+// Closes; a file written under a temporary name now replaces the old one.
 void CloseTextFile(TextFile& file);
+// After a failure: closes without reporting anything; a temporary is
+// removed and the old file stays.
+void DiscardTextFile(TextFile& file);
 bool IsOpen(const TextFile& file);
 
 // Raw byte output to a disk file, a character device (a printer port, a USB
 // printer, a serial line: a terminal device is switched to raw mode), or a
 // command: a name that begins with "|" runs the rest through /bin/sh with the
 // bytes on its standard input, as "|lp -o raw" prints through the spooler.
-// Unbuffered: every write goes straight to the file, device or pipe.
+// Unbuffered: every write goes straight to the file, device or pipe. A disk
+// file is written under a temporary name and put in place when closed.
 struct RawOutput {
   int fd = -1;
   std::string name;
   int command = -1;          // process id of a "|" command, else -1
   bool regularFile = false;  // a disk file, which a failed job may delete
+  std::string temporary;     // as for TextFile
+  std::string target;
+  int lastError = 0;         // why WriteRawUntilFull stopped short
 };
 void OpenRawOutput(RawOutput& out, const std::string& name);  // failure: run-time error
 // All bytes or the run-time error report.
@@ -55,10 +103,34 @@ std::size_t WriteRawUntilFull(RawOutput& out, const unsigned char* bytes, std::s
 // Closes; for a command, waits for it: a command that fails (exit status not
 // 0, or killed) is reported like a failed device.
 void CloseRawOutput(RawOutput& out);
-// After a failure: closes without reporting anything and deletes the output
-// when it is a disk file (a device or command has nothing to delete).
+// After a failure: closes without reporting anything; a disk file's
+// temporary is removed (the old file stays); a device or command has
+// nothing to delete.
 void AbandonRawOutput(RawOutput& out);
 
 bool DeleteFile(const std::string& name);
 // A disk file (not a device, pipe or folder) stands under this name.
 bool IsRegularFile(const std::string& name);
+
+// ---- the files of one run ------------------------------------------------------
+// A file is known by its device and inode while it exists, and by its
+// resolved path (folder resolved, last name as given) before it exists.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;
+};
+FileIdentity IdentityOfName(const std::string& name);
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
+// The plot files of the run (the job dialog notes every file it opens): no
+// output of the run may replace one of them later.
+void NoteRunPlotFile(const ByteFile& file);
+// The open file is one that an output of this run, open now, writes or will
+// replace.
+bool IsOpenRunOutput(const ByteFile& file);
+// What stands against writing an output under this name now: empty when
+// nothing does, else the reason ("it is a plot file of this run").
+std::string OutputNameConflict(const std::string& name, const void* self = nullptr);
+// Forgets the plot files and open outputs noted so far (for tests).
+void ForgetRunFiles();

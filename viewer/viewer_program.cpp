@@ -58,6 +58,7 @@ int RunViewer(int argc, char** argv) {
   if (!OpenPlotFile(plot, spec)) {
     if (AnswerInfoRequest(InfoRequestOf(argv[1]), Mirtan)) return 0;
     ConsoleWriteLine("Error opening file");
+    WritePlotOpenFailureLine(plot);
     return 0;
   }
   SetInputFile(&plot);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -235,6 +236,8 @@ TEST_F(DeskJetPcl, StreamDoesNotDependOnTheBands) {
 
 TEST_F(DeskJetPcl, FullDeviceIsADiskWriteError) {
   const ChildResult result = RunInChild("", [] {
+    // Standard error (which names the file that failed) has its own tests.
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) return;
     PclStart("/dev/full", DeskJetPlacement{});
     PclEnd(false);
   });
@@ -250,6 +253,8 @@ TEST_F(DeskJetPcl, FullDiskLeavesNoPartialFile) {
   const std::string name = mountPoint + "/page.pcl";
   // 27 bytes a blank row: 1000 rows are more than twice the 12 kB.
   const ChildResult result = RunInChild("", [&] {
+    // Standard error (which names the file that failed) has its own tests.
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) return;
     PclStart(name, DeskJetPlacement{});
     for (int band = 0; band < 5; ++band) SendBandRows(band_, 200);
     PclEnd(false);

@@ -144,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FileSpecCase{"ExtensionAsTyped", "PLOT.HGL", ".", "PLOT.HGL", true},
                       FileSpecCase{"ExtensionNotReplaced", "PLOT.PLT", ".", "PLOT.HGL", false},
                       FileSpecCase{"PointInDirectoryKeepsSpec", "PLOT", "sub", "../PLOT", true},
-                      FileSpecCase{"PointInDirectoryNoPlt", "PLOT.PLT", "sub", "../PLOT", false},
+                      // As typed first; a last component without a point then also
+                      // tries the default extension.
+                      FileSpecCase{"PointInDirectoryFallsBackToPlt", "PLOT.PLT", "sub", "../PLOT", true},
                       FileSpecCase{"MissingFile", "OTHER.PLT", ".", "MISSING", false},
                       FileSpecCase{"LowerCaseDefaultExtension", "PLOT.plt", ".", "PLOT", true}),
     [](const ::testing::TestParamInfo<FileSpecCase>& info) { return std::string(info.param.name); });

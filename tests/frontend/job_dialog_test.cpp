@@ -3,6 +3,7 @@
 // rounds with and without the preview.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "../../platform/console.h"
@@ -86,7 +87,11 @@ class DialogRun : public FrontEndTest {
     options.workDir = folder_.path();
     options.input = ChildInput::Given;
     options.inputText = answers;
-    return RunInChild(options, body);
+    // Standard error (which names the file that failed) has its own tests.
+    return RunInChild(options, [&body] {
+      if (std::freopen("/dev/null", "w", stderr) == nullptr) return;
+      body();
+    });
   }
   ScratchFolder folder_;
 };

@@ -3,6 +3,7 @@
 // is not already in place, and the full disk.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sys/mount.h>
@@ -197,6 +198,8 @@ TEST_F(LaserPcl, OnlyTheRowsAskedForAreSent) {
 TEST_F(LaserPcl, FullDeviceIsADiskWriteErrorInTheLog) {
   const std::string logName = folder_.PathOf("STRELKOS.LOG");
   const ChildResult result = RunInChild("", [&] {
+    // Standard error (which names the file that failed) has its own tests.
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) return;
     RunLog log;
     OpenRunLog(log, logName);
     WriteLogLine(log, "Scale 100");
@@ -218,6 +221,8 @@ TEST_F(LaserPcl, FullDiskLeavesNoPartialFile) {
   for (int row = 0; row < 200; ++row)
     for (int i = 0; i < RowBytes; ++i) Put(row, i, 0xff);
   const ChildResult result = RunInChild("", [&] {
+    // Standard error (which names the file that failed) has its own tests.
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) return;
     RunLog log;
     OpenRunLog(log, logName);
     SetExpectedPosition(false, 0, 0);

@@ -35,16 +35,12 @@ TEST_P(ConverterNames, MfAndLogNames) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ConverterNames,
     testing::Values(NameCase{"pic", "pic.MF", "pic.LOG"}, NameCase{"pic.mf", "pic.mf", "pic.LOG"},
-                    NameCase{"../out/pic", "../out/pic", ".LOG"},
-                    // 70 typed characters keep 64, with no room left for ".MF"; a
-                    // name without a point has nothing before the point, so its
-                    // log is LOG (at most 64 characters, never the name itself).
-                    NameCase{std::string(70, 'p'), std::string(64, 'p'), "LOG"},
-                    // The point of ".MF" still fits after 62; the log name is held
-                    // to 64 characters as well.
-                    NameCase{std::string(62, 'p'), std::string(62, 'p') + ".M", std::string(62, 'p') + ".L"},
-                    NameCase{std::string(61, 'p'), std::string(61, 'p') + ".MF", std::string(61, 'p') + ".LO"},
-                    NameCase{std::string(60, 'p'), std::string(60, 'p') + ".MF", std::string(60, 'p') + ".LOG"}));
+                    // A point in a folder keeps the default extension away; the log
+                    // is named after the last component, in the output's folder.
+                    NameCase{"../out/pic", "../out/pic", "../out/pic.LOG"},
+                    NameCase{"a.b/c.d.mf", "a.b/c.d.mf", "a.b/c.LOG"},
+                    // Long names are kept whole.
+                    NameCase{std::string(70, 'p'), std::string(70, 'p') + ".MF", std::string(70, 'p') + ".LOG"}));
 
 TEST(MetafontText, NumbersAreRightAlignedAndWidenWhenNeeded) {
   EXPECT_EQ(LineCommand(1.5, -1.5, 123.4, 0), "line(( 1.500,-1.500),(123.400, 0.000));");

@@ -76,19 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
     Specs, ZenkettFileSpec,
     testing::Values(SpecCase{"NoPointGetsPlt", "PLOT", "PLOT.PLT"}, SpecCase{"TypeKept", "PLOT.HGL", "PLOT.HGL"},
                     SpecCase{"PointInFolderCounts", "sub.d/A", "sub.d/A"}, SpecCase{"EmptyLine", "", ".PLT"},
-                    // The converter keeps 64 characters of the line.
-                    SpecCase{"CutAt64", std::string(60, 'n') + ".PLT" + "IGNORED", std::string(60, 'n') + ".PLT"}),
+                    // A long name is kept whole.
+                    SpecCase{"LongNameKeptWhole", std::string(60, 'n') + ".PLT" + "KEPT", std::string(60, 'n') + ".PLTKEPT"}),
     [](const testing::TestParamInfo<SpecCase>& info) { return std::string(info.param.name); });
 
 TEST(ZenkettDialog, MissingPlotFileEndsTheProgram) {
   ScratchFolder folder;
   const ChildResult run = RunZenkettIn(folder, "pic\n1\nNOFILE\nNOFILE\n0\n");
   EXPECT_EQ(run.exitCode, 0);
-  const std::string ending = "FileSpec #1? (.PLT) Error opening file\n";
+  // Standard error (merged here) then names the file and the reason.
+  const std::string ending =
+      "FileSpec #1? (.PLT) Error opening file\nzenkett: cannot open 'NOFILE.PLT': No such file or directory\n";
   ASSERT_GE(run.output.size(), ending.size());
   EXPECT_EQ(run.output.substr(run.output.size() - ending.size()), ending) << run.output;
   EXPECT_EQ(run.output.find('\a'), std::string::npos);
-  EXPECT_EQ(folder.Read("pic.MF"), kMfHeader);
+  // The file is completed, so that the pages accepted before compile.
+  EXPECT_EQ(folder.Read("pic.MF"), kMfHeader + kMfTrailer);
 }
 
 TEST(ZenkettDialog, GraphicsThatCannotStartEndTheProgramWithExitCode1) {

@@ -1,0 +1,126 @@
+// A run stopped on the way (a signal while a prompt waits with the output
+// open, a file size limit that fails a write, or kills the program) leaves
+// the old output byte for byte and no temporary beside it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "output_runs.h"
+
+namespace {
+
+const std::string kOld = "the old output\r\nwhich the interrupted run must leave as it was\r\n";
+
+struct SignalCase {
+  int signalNumber;
+  const char* name;
+};
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+// A program waits at a prompt with its output open; the test then sends
+// the signal.
+struct Stopped {
+  ChildResult result;
+  bool reachedPrompt = false;
+};
+
+Stopped StopAtPrompt(const ScratchFolder& folder, const std::string& program, const std::string& answers,
+                     const std::string& prompt, int signalNumber) {
+  Stopped stopped;
+  RunningChild child = StartSplit(folder, program);
+  SendChildInput(child, answers);
+  stopped.reachedPrompt = WaitForOutput(child, prompt);
+  if (ChildRunning(child)) ::kill(child.pid, signalNumber);
+  stopped.result = WaitChild(child, 60);
+  return stopped;
+}
+
+class Interrupted : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(Interrupted, ConverterLeavesTheOldMetafontFile) {
+  ScratchFolder folder;
+  folder.Write("pic.MF", kOld);
+  folder.Write("A.PLT", StrokesPlot(400));
+  // One page accepted, so the file has grown well beyond its buffer, then
+  // the next job's count waits.
+  const Stopped stopped = StopAtPrompt(folder, ZENKETT_PATH, "pic\n" + ZenkettPage({"A"}),
+                                       "Plot (Width,Height)", GetParam().signalNumber);
+  ASSERT_TRUE(stopped.reachedPrompt) << stopped.result.output;
+  EXPECT_EQ(stopped.result.signal, GetParam().signalNumber) << stopped.result.output;
+  EXPECT_EQ(folder.Read("pic.MF"), kOld);
+  // The log is written under its own name from the start.
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "pic.LOG", "pic.MF"}));
+}
+
+TEST_P(Interrupted, PrintingProgramLeavesTheOldHpglFile) {
+  ScratchFolder folder;
+  folder.Write("out.PLT", kOld);
+  folder.Write("A.PLT", StrokesPlot(2000));
+  // The HP-GL output is open while the PCL questions wait.
+  const Stopped stopped = StopAtPrompt(folder, TRINDLEX_PATH, "1\nA\nn\nn\ny\ny\nout\n",
+                                       "Output filespec or device for PCL? ", GetParam().signalNumber);
+  ASSERT_TRUE(stopped.reachedPrompt) << stopped.result.output;
+  EXPECT_EQ(stopped.result.signal, GetParam().signalNumber) << stopped.result.output;
+  EXPECT_EQ(folder.Read("out.PLT"), kOld);
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "Trindle.LOG", "out.PLT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGINT, "SIGINT"},
+                                         SignalCase{SIGHUP, "SIGHUP"}),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// A file size limit of 8 KiB (16 blocks of 512 bytes; the console output stays below it): with SIGXFSZ ignored
+// the write fails with EFBIG, otherwise the signal ends the program.
+struct LimitCase {
+  const char* name;
+  std::string shellSetup;
+  int exitCode;  // -1: ended by SIGXFSZ
+};
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class FileSizeLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(FileSizeLimit, ConverterLeavesTheOldMetafontFile) {
+  const LimitCase& c = GetParam();
+  ScratchFolder folder;
+  folder.Write("pic.MF", kOld);
+  folder.Write("A.PLT", StrokesPlot(400));
+  const SplitRun split = RunSplit(folder, ZENKETT_PATH, "pic\n" + ZenkettPage({"A"}) + "0\n", {}, c.shellSetup);
+  if (c.exitCode < 0) {
+    EXPECT_EQ(split.run.signal, SIGXFSZ) << split.run.output;
+  } else {
+    EXPECT_EQ(split.run.exitCode, c.exitCode) << split.run.output;
+    EXPECT_TRUE(Contains(split.run.output, "Runtime error 27: ")) << split.run.output;
+    EXPECT_TRUE(Contains(split.standardError, "pic.MF")) << split.standardError;
+  }
+  EXPECT_EQ(folder.Read("pic.MF"), kOld);
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "pic.LOG", "pic.MF"}));
+}
+
+TEST_P(FileSizeLimit, PrintingProgramLeavesTheOldPage) {
+  const LimitCase& c = GetParam();
+  ScratchFolder folder;
+  folder.Write("page.pcl", kOld);
+  folder.Write("A.PLT", ReadWholeFile(std::string(TEST_DATA_DIR) + "/gp-lines.hpgl"));
+  const std::string answers = "1\nA\nn\nn\ny\nn\npage.pcl\na\n" + std::string(40, '\n') + "0\n";
+  const SplitRun split = RunSplit(folder, TRINDLEX_PATH, answers, {}, c.shellSetup);
+  if (c.exitCode < 0) {
+    EXPECT_EQ(split.run.signal, SIGXFSZ) << split.run.output;
+  } else {
+    // A file that cannot grow is a full disk to the printing programs.
+    EXPECT_EQ(split.run.exitCode, 0) << split.run.output;
+    EXPECT_TRUE(Contains(split.run.output, "Printing...Disk write error\n")) << split.run.output;
+    EXPECT_EQ(split.standardError, "trindlex: cannot write 'page.pcl': " + std::string(std::strerror(EFBIG)) + "\n");
+  }
+  EXPECT_EQ(folder.Read("page.pcl"), kOld);
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "Trindle.LOG", "page.pcl"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimit,
+                         testing::Values(LimitCase{"WriteFails", "ulimit -f 16; trap '' XFSZ", 27},
+                                         LimitCase{"SignalEnds", "ulimit -f 16", -1}),
+                         [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

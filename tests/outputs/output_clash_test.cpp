@@ -1,0 +1,151 @@
+// No run writes over one of its own plot files, and two outputs of a run
+// never go to one file: the clash is refused before anything is replaced,
+// whatever spelling (another path, a link) names the file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "output_runs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlot = "IN;SP1;PU0,0;PD400,0;PD400,400;";
+const std::string kOld = "the old file, which must stay as it was\n";
+
+struct SpellingCase {
+  const char* name;
+  std::string typed;  // the HP-GL output's name, as typed
+};
+void PrintTo(const SpellingCase& c, std::ostream* out) { *out << c.name; }
+
+class HpglOutputOverItsPlot : public testing::TestWithParam<SpellingCase> {};
+
+TEST_P(HpglOutputOverItsPlot, IsRefusedAndThePlotStays) {
+  ScratchFolder folder;
+  folder.Write("A.PLT", kPlot);
+  fs::create_symlink("A.PLT", folder.PathOf("link.PLT"));
+  fs::create_hard_link(folder.PathOf("A.PLT"), folder.PathOf("hard.PLT"));
+  folder.Write("sub/.keep", "");
+  const SplitRun split = RunSplit(folder, TRINDLEX_PATH, TrindlexHpglJob("A", GetParam().typed) + "0\n");
+  EXPECT_EQ(split.run.exitCode, EEXIST) << split.run.output;
+  EXPECT_TRUE(Contains(split.run.output, "Output filespec for HP-GL? (.PLT) Runtime error 17: ")) << split.run.output;
+  EXPECT_TRUE(Contains(split.standardError, "trindlex: refusing to write '")) << split.standardError;
+  EXPECT_TRUE(Contains(split.standardError, "it is a plot file of this run")) << split.standardError;
+  EXPECT_EQ(folder.Read("A.PLT"), kPlot);
+  EXPECT_TRUE(fs::is_symlink(folder.PathOf("link.PLT")));
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "Trindle.LOG", "hard.PLT", "link.PLT", "sub"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, HpglOutputOverItsPlot,
+                         testing::Values(SpellingCase{"SameName", "A"}, SpellingCase{"OtherPath", "sub/../A.PLT"},
+                                         SpellingCase{"SymbolicLink", "link.PLT"},
+                                         SpellingCase{"HardLink", "hard.PLT"}),
+                         [](const testing::TestParamInfo<SpellingCase>& info) { return std::string(info.param.name); });
+
+TEST(RunPlotFiles, AnOutputOfALaterJobMayNotReplaceAnEarlierJobsPlot) {
+  ScratchFolder folder;
+  folder.Write("A.PLT", kPlot);
+  folder.Write("B.PLT", kPlot + "PD0,0;");
+  const SplitRun split =
+      RunSplit(folder, TRINDLEX_PATH, TrindlexHpglJob("A", "out") + TrindlexHpglJob("B", "A") + "0\n");
+  EXPECT_EQ(split.run.exitCode, EEXIST) << split.run.output;
+  EXPECT_EQ(folder.Read("A.PLT"), kPlot);
+  // The first job's output is complete and in place.
+  EXPECT_EQ(folder.Read("out.PLT"), "IN;SP1;PU0,0;PD400,0;PD400,400;SP0;");
+}
+
+TEST(RunPlotFiles, TheLatestOutputMayBeReadAsAPlotOfTheNextJob) {
+  ScratchFolder folder;
+  folder.Write("A.PLT", kPlot);
+  const SplitRun split =
+      RunSplit(folder, TRINDLEX_PATH, TrindlexHpglJob("A", "out") + TrindlexHpglJob("out", "again") + "0\n");
+  ASSERT_EQ(split.run.exitCode, 0) << split.run.output << split.standardError;
+  // The page of the first output, drawn again: its own SP0 is echoed too.
+  EXPECT_EQ(folder.Read("again.PLT"), "IN;SP1;PU0,0;PD400,0;PD400,400;SP0;SP0;");
+}
+
+TEST(TwoOutputs, PclOutputIntoTheHpglOutputIsRefused) {
+  ScratchFolder folder;
+  folder.Write("A.PLT", kPlot);
+  folder.Write("out.x", kOld);
+  const std::string answers = "1\nA\nn\nn\ny\ny\nout.x\nout.x\na\n" + std::string(40, '\n') + "0\n";
+  const SplitRun split = RunSplit(folder, TRINDLEX_PATH, answers);
+  EXPECT_EQ(split.run.exitCode, EEXIST) << split.run.output;
+  EXPECT_TRUE(Contains(split.standardError, "refusing to write 'out.x': another output of this run")) << split.standardError;
+  EXPECT_EQ(folder.Read("out.x"), kOld);
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "Trindle.LOG", "out.x"}));
+}
+
+struct ConverterNameCase {
+  const char* name;
+  std::string typed;
+  int exitCode;
+  std::vector<std::string> files;  // the folder after the run
+  const char* reason;              // on standard error, or empty
+};
+void PrintTo(const ConverterNameCase& c, std::ostream* out) { *out << c.name; }
+
+class ConverterOutputNames : public testing::TestWithParam<ConverterNameCase> {};
+
+TEST_P(ConverterOutputNames, NeverPutTheLogIntoTheMetafontFile) {
+  const ConverterNameCase& c = GetParam();
+  ScratchFolder folder;
+  folder.Write("x.LOG", kOld);
+  const SplitRun split = RunSplit(folder, ZENKETT_PATH, c.typed + "\n0\n");
+  EXPECT_EQ(split.run.exitCode, c.exitCode) << split.run.output;
+  std::vector<std::string> expected = c.files;
+  expected.push_back("x.LOG");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(folder), expected);
+  EXPECT_EQ(folder.Read("x.LOG"), kOld);
+  if (*c.reason != '\0') {
+    EXPECT_TRUE(Contains(split.standardError, c.reason)) << split.standardError;
+    EXPECT_TRUE(Contains(split.run.output, "Output filespec? [.MF] Runtime error " + std::to_string(c.exitCode) + ": "))
+        << split.run.output;
+  } else {
+    EXPECT_EQ(split.standardError, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ConverterOutputNames,
+    testing::Values(
+        ConverterNameCase{"LogExtension", "x.LOG", EEXIST, {}, "another output of this run is written to that file"},
+        ConverterNameCase{"NulByte", std::string("pic\0.MF", 7), EINVAL, {}, "a file name cannot hold a NUL byte"},
+        // Once cut at 64 characters, both names were the same.
+        ConverterNameCase{"SixtyThree", std::string(63, 'p'), 0,
+                          {std::string(63, 'p') + ".LOG", std::string(63, 'p') + ".MF"}, ""},
+        ConverterNameCase{"SixtyFour", std::string(64, 'p'), 0,
+                          {std::string(64, 'p') + ".LOG", std::string(64, 'p') + ".MF"}, ""}),
+    [](const testing::TestParamInfo<ConverterNameCase>& info) { return std::string(info.param.name); });
+
+TEST(PlotsThatTheRunWrites, ThePrintingDialogAsksAgain) {
+  ScratchFolder folder;
+  folder.Write("A.PLT", kPlot);
+  const SplitRun split = RunSplit(folder, TRINDLEX_PATH, "1\nTrindle.LOG\nA\nn\nn\nn\nn\n0\n");
+  ASSERT_EQ(split.run.exitCode, 0) << split.run.output;
+  EXPECT_TRUE(Contains(split.run.output, "FileSpec #1? (.PLT) \aError opening file\nFileSpec #1? (.PLT) \n"))
+      << split.run.output;
+  EXPECT_EQ(split.standardError, "trindlex: cannot read 'Trindle.LOG' as a plot file: this run writes it\n");
+  EXPECT_EQ(folder.Read("Trindle.LOG"), CrLfLines({"   1 files on one page.", "A.PLT"}));
+}
+
+TEST(PlotsThatTheRunWrites, TheConverterEndsWithItsFileComplete) {
+  ScratchFolder folder;
+  folder.Write("pic.MF", kOld);
+  const SplitRun split = RunSplit(folder, ZENKETT_PATH, "pic\n1\npic.MF\n");
+  EXPECT_EQ(split.run.exitCode, 0) << split.run.output;
+  EXPECT_TRUE(Contains(split.run.output, "FileSpec #1? (.PLT) Error opening file\n")) << split.run.output;
+  EXPECT_EQ(split.standardError, "zenkett: cannot read 'pic.MF' as a plot file: this run writes it\n");
+  EXPECT_EQ(folder.Read("pic.MF"),
+            CrLfLines({"mag:=1000/1000; input graphbase.mf; code:=64;", "mfpicenv;",
+                       "interim hdwdr:=1; interim hdten:=1;", "interim penwd:=0.5pt;",
+                       "pickup pencircle scaled penwd;", "endmfpicenv;", "end."}));
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"pic.LOG", "pic.MF"}));
+}
+
+}  // namespace

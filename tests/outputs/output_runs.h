@@ -1,0 +1,41 @@
+// Runs of the real programs for the output tests: standard output and
+// standard error apart (so that a test sees that standard output kept its
+// bytes), the files a folder holds (temporaries included), and the
+// answers of the dialogs.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "child_runner.h"
+#include "scratch_folder.h"
+
+struct SplitRun {
+  ChildResult run;            // run.output: standard output alone
+  std::string standardError;  // what the program wrote there
+};
+
+// The program in `folder` with the answers typed; `shellSetup` runs in the
+// shell that starts it (a ulimit, a trap).
+SplitRun RunSplit(const ScratchFolder& folder, const std::string& program, const std::string& answers,
+                  const std::vector<std::string>& arguments = {}, const std::string& shellSetup = "");
+// The same program started with an open standard input: answers are sent
+// while it runs.
+RunningChild StartSplit(const ScratchFolder& folder, const std::string& program,
+                        const std::vector<std::string>& arguments = {});
+// Waits until the child has written `text` (true) or has ended (false).
+bool WaitForOutput(const RunningChild& child, const std::string& text, double seconds = 60);
+
+// Every name in the folder (or one of its folders), hidden ones included,
+// sorted.
+std::vector<std::string> FolderEntries(const ScratchFolder& folder, const std::string& sub = "");
+
+// A plot of `count` short strokes with pen 1.
+std::string StrokesPlot(int count);
+
+// zenkett: one job of plot files, placements kept, no preview, the page
+// accepted with eight pen widths.
+std::string ZenkettPage(const std::vector<std::string>& files);
+// trindlex: one job of one plot file with only the HP-GL output.
+std::string TrindlexHpglJob(const std::string& plot, const std::string& output);
+
+bool Contains(const std::string& text, const std::string& part);
