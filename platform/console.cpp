@@ -117,6 +117,12 @@ void RestoreTerminalOnSignals() {
   }
 }
 
+// A job stopped (Ctrl-Z) and continued finds the terminal as the shell
+// left it: keys mode is set again at the next key wait.
+volatile std::sig_atomic_t ContinuedSinceKeysMode = 0;
+
+void NoteContinued(int) { ContinuedSinceKeysMode = 1; }
+
 // The terminal's modes before the first change, kept for the end.
 bool SaveTerminalModes() {
   Console& c = TheConsole();
@@ -125,11 +131,23 @@ bool SaveTerminalModes() {
   c.cookedSaved = true;
   std::atexit(RestoreTerminalAtExit);
   RestoreTerminalOnSignals();
+  struct sigaction current {};
+  if (::sigaction(SIGCONT, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    struct sigaction continued {};
+    continued.sa_handler = NoteContinued;
+    sigemptyset(&continued.sa_mask);
+    continued.sa_flags = SA_RESTART;
+    ::sigaction(SIGCONT, &continued, nullptr);
+  }
   return true;
 }
 
 void EnterKeysMode() {
   Console& c = TheConsole();
+  if (ContinuedSinceKeysMode != 0) {
+    ContinuedSinceKeysMode = 0;
+    c.keysMode = false;
+  }
   if (c.keysMode || !InputIsTerminal() || !InForeground()) return;
   if (!SaveTerminalModes()) return;
   termios keys = c.cooked;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 
 #include "diagnostics.h"
@@ -102,6 +103,9 @@ bool StartEditor() {
   Editor& editor = TheEditor();
   if (editor.editLine != nullptr) return true;
   if (editor.unusable) return false;
+  // Typed names in the user's character set (UTF-8 and the like) reach
+  // the answer as typed; only the character type follows the environment.
+  std::setlocale(LC_CTYPE, "");
   // No ~/.editrc is read: the programs take no settings from files.
   editor.editLine = el_init(ProgramName().c_str(), stdin, stdout, stderr);
   editor.history = history_init();
