@@ -1,38 +1,92 @@
-// render_plot PLOT PNG: draws a plot file as the viewer shows it, on the
-// in-memory screen, and saves the screen as a PNG picture. Used to look at
-// plots and at the stroke font without a display.
+// render_plot PLOT PNG (installed as hpgl-to-png): draws a plot file as the
+// viewer shows it, on the in-memory screen, and saves the screen as a PNG
+// picture. Used to look at plots and at the stroke font without a display.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
+#include "../platform/diagnostics.h"
 #include "../platform/graphics.h"
+#include "../platform/program_info.h"
 #include "hpgl.h"
 #include "screen_sink.h"
 
+namespace {
+
+constexpr int ExitSaved = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+void PrintUsage(std::FILE* stream) {
+  const std::string name = ProgramName();
+  std::fprintf(stream, "usage: %s PLOT PNG\n", name.c_str());
+}
+
+void PrintHelp() {
+  PrintUsage(stdout);
+  std::fputs(
+      "Draws the HP-GL plot file PLOT as the viewer mirtan shows it, on the\n"
+      "640 x 480 screen of 16 colours, and saves that screen as the PNG picture\n"
+      "PNG (replaced when it exists). No display is used. The plot file is\n"
+      "opened exactly as named.\n"
+      "\n"
+      "  --help     print this help and exit\n"
+      "  --version  print the version and exit\n"
+      "\n"
+      "Exit status: 0 when the picture was saved, 1 when the plot cannot be\n"
+      "opened, the screen cannot be started or the picture cannot be written,\n"
+      "2 for a wrong command line.\n",
+      stdout);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    PrintHelp();
+    return std::fflush(stdout) == 0 ? ExitSaved : ExitFailed;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("%s %s\n", ProgramName().c_str(), ProjectVersion().c_str());
+    return std::fflush(stdout) == 0 ? ExitSaved : ExitFailed;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: render_plot PLOT PNG\n");
-    return 2;
+    PrintUsage(stderr);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", ProgramName().c_str());
+    return ExitUsage;
   }
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   ByteFile plot;
   if (!OpenByteFile(plot, argv[1])) {
-    std::fprintf(stderr, "cannot open %s\n", argv[1]);
-    return 1;
+    WriteFileErrorLine("cannot open", argv[1], errno);
+    return ExitFailed;
   }
   Variant.stopOnKey = false;
   int adapter = AdapterDetect, mode = 0;
   GraphicsDetect(adapter, mode);
   GraphicsInit(adapter, mode, "");
   if (int code = GraphicsResult(); code != GraphicsOk) {
-    std::fprintf(stderr, "%s\n", GraphicsErrorText(code).c_str());
-    return 1;
+    WriteErrorLine(GraphicsErrorText(code));
+    return ExitFailed;
   }
   SetUpViewerScreen();
   SetInputFile(&plot);
   ResetPlotterState();
   InterpretFile();
+  errno = 0;
   bool saved = GraphicsSavePng(argv[2]);
+  const int saveError = errno;
   GraphicsClose();
-  return saved ? 0 : 1;
+  if (!saved) {
+    if (saveError != 0) {
+      WriteFileErrorLine("cannot write", argv[2], saveError);
+    } else {
+      WriteErrorLine("cannot write '" + std::string(argv[2]) + "'");
+    }
+    return ExitFailed;
+  }
+  return ExitSaved;
 }
