@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../platform/console.h"
+#include "../platform/diagnostics.h"
 #include "../platform/graphics.h"
 #include "job_dialog.h"
 #include "page_mapping.h"
@@ -17,6 +18,14 @@ namespace {
 int PreviewDriver = AdapterDetect;
 int PreviewMode = 0;
 int LastGraphicsError = GraphicsOk;
+
+// "Zenkett - preview: Enter ends it": the window is seen only during a
+// preview, and Enter typed in it or in the terminal ends that preview.
+std::string PreviewWindowTitle() {
+  std::string name = ProgramName();
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name + " - preview: Enter ends it";
+}
 
 }  // namespace
 
@@ -38,6 +47,7 @@ void RegisterAdapters() {
 void StartGraphics() {
   PreviewDriver = AdapterDetect;
   GraphicsDetect(PreviewDriver, PreviewMode);
+  GraphicsSetWindowStyle({PreviewWindowTitle(), true});
   GraphicsInit(PreviewDriver, PreviewMode, "");
   const int code = GraphicsResult();
   if (code != GraphicsOk) {
@@ -50,7 +60,15 @@ void StartGraphics() {
   PreviewScale = {PreviewMaxX / double(PageLengthX), -PreviewMaxY / double(PageWidthY)};
 }
 
-void EnterPreviewScreen() { GraphicsSetMode(PreviewMode); }
+void EnterPreviewScreen() {
+  GraphicsSetMode(PreviewMode);
+  // Someone at the terminal learns once why nothing appears.
+  static bool hintGiven = false;
+  if (!hintGiven && GraphicsShownNowhere() && StandardErrorIsTerminal()) {
+    WriteErrorLine("no display: the preview is drawn in memory only and not shown; press Enter to go on");
+    hintGiven = true;
+  }
+}
 
 void PreviewPixel(double pageX, double pageY, int& column, int& row) {
   // Truncation toward zero; far-off points are held at the 16-bit limits

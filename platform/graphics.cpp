@@ -1,6 +1,7 @@
-// The graphics screen: a 640 x 480 framebuffer of colour numbers with the
-// state of a classic adapter interface. The window, when there is one, only
-// shows the framebuffer; every drawing call works on the memory alone.
+// The graphics screen: a framebuffer of colour numbers (640 x 480, or
+// 1280 x 960 in a window on a desktop that holds it) with the state of a
+// classic adapter interface. The window, when there is one, only shows the
+// framebuffer; every drawing call works on the memory alone.
 #include "graphics.h"
 
 #include <algorithm>
@@ -18,9 +19,12 @@
 
 namespace {
 
-constexpr int ScreenWidth = 640;
+constexpr int ScreenWidth = 640;  // the usual mode
 constexpr int ScreenHeight = 480;
+constexpr int LargeScale = 2;  // the large mode: twice as many pixels each way
 constexpr int MaxColour = 15;
+// Console text keeps its 80 x 60 cells in both modes; in the large one every
+// dot of a character is a 2 x 2 block.
 constexpr int TextColumns = ScreenWidth / GlyphWidth;
 constexpr int TextRows = ScreenHeight / GlyphHeight;
 constexpr auto PresentInterval = std::chrono::milliseconds(30);
@@ -37,7 +41,10 @@ constexpr std::array<std::uint32_t, 16> StandardPalette = {
 };
 
 struct Screen {
-  std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels{};
+  int width = ScreenWidth;
+  int height = ScreenHeight;
+  int textScale = 1;  // screen pixels per dot of a console character
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(std::size_t(ScreenWidth) * ScreenHeight);
   bool installed = false;     // GraphicsInit succeeded and GraphicsClose has not come
   bool graphicsMode = false;  // showing graphics, not the text screen
   int mode = ModeVgaHigh;     // remembered for the way back from text mode
@@ -58,6 +65,7 @@ struct Screen {
   bool windowClosed = false;
   // No window: the terminal shows the screen once something is drawn on it.
   bool terminalWanted = false;
+  GraphicsWindowStyle style;
 };
 
 Screen& TheScreen() {
@@ -90,7 +98,7 @@ void ShowNow() {
   if (WindowExists())
     WindowShow(s.pixels.data(), palette.data(), !s.graphicsMode);
   else
-    TerminalScreenShow(s.pixels.data(), palette.data(), ScreenWidth, ScreenHeight);
+    TerminalScreenShow(s.pixels.data(), palette.data(), s.width, s.height);
   s.drawnSinceShown = false;
   s.lastShown = Clock::now();
   LastShowTime = s.lastShown - start;
@@ -154,6 +162,13 @@ void PollWindow(bool showPending) {
   }
   s.lastPolled = Clock::now();
   const WindowEvents events = WindowPoll(s.keys);
+  if (events.closed && s.style.previewsOnly) {
+    // The preview window goes away until the next preview, as Enter would
+    // have it.
+    WindowSetVisible(false);
+    s.keys.push_back(13);
+    return;
+  }
   if (events.closed) {
     WindowDestroy();
     s.windowClosed = true;
@@ -164,7 +179,8 @@ void PollWindow(bool showPending) {
 }
 
 inline void SetPixel(int x, int y, int colour) {
-  TheScreen().pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)] =
+  Screen& s = TheScreen();
+  s.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)] =
       static_cast<std::uint8_t>(colour);
 }
 
@@ -223,6 +239,10 @@ void WalkLine(std::int64_t m0, int ms, std::int64_t length, std::int64_t n0, int
 }
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
+  Screen& s = TheScreen();
+  std::uint8_t* const pixels = s.pixels.data();
+  const std::int64_t width = s.width;
+  const std::uint8_t ink = static_cast<std::uint8_t>(colour);
   const std::int64_t dx = std::int64_t(x2) - x1;
   const std::int64_t dy = std::int64_t(y2) - y1;
   const std::int64_t adx = dx < 0 ? -dx : dx;
@@ -230,21 +250,21 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   const int sx = dx < 0 ? -1 : 1;
   const int sy = dy < 0 ? -1 : 1;
   if (adx == 0 && ady == 0) {
-    if (x1 >= 0 && x1 < ScreenWidth && y1 >= 0 && y1 < ScreenHeight) SetPixel(x1, y1, colour);
+    if (x1 >= 0 && x1 < s.width && y1 >= 0 && y1 < s.height) SetPixel(x1, y1, colour);
     return;
   }
   if (adx >= ady) {
-    WalkLine(x1, sx, adx, y1, sy, ady, ScreenWidth - 1, ScreenHeight - 1,
-             [colour](std::int64_t x, std::int64_t y) { SetPixel(int(x), int(y), colour); });
+    WalkLine(x1, sx, adx, y1, sy, ady, s.width - 1, s.height - 1,
+             [=](std::int64_t x, std::int64_t y) { pixels[y * width + x] = ink; });
   } else {
-    WalkLine(y1, sy, ady, x1, sx, adx, ScreenHeight - 1, ScreenWidth - 1,
-             [colour](std::int64_t y, std::int64_t x) { SetPixel(int(x), int(y), colour); });
+    WalkLine(y1, sy, ady, x1, sx, adx, s.height - 1, s.width - 1,
+             [=](std::int64_t y, std::int64_t x) { pixels[y * width + x] = ink; });
   }
 }
 
 void ClearScreen() {
   Screen& s = TheScreen();
-  s.pixels.fill(0);
+  std::fill(s.pixels.begin(), s.pixels.end(), std::uint8_t{0});
   s.cursorX = 0;
   s.cursorY = 0;
   s.textColumn = 0;
@@ -265,7 +285,7 @@ void EnterGraphicsMode(int mode) {
 
 void ScrollTextUp() {
   Screen& s = TheScreen();
-  const std::size_t rowBytes = std::size_t(ScreenWidth) * GlyphHeight;
+  const std::size_t rowBytes = std::size_t(s.width) * GlyphHeight * std::size_t(s.textScale);
   std::memmove(s.pixels.data(), s.pixels.data() + rowBytes, s.pixels.size() - rowBytes);
   std::memset(s.pixels.data() + s.pixels.size() - rowBytes, 0, rowBytes);
 }
@@ -282,14 +302,58 @@ void NewTextLine() {
 void DrawGlyph(unsigned char code) {
   Screen& s = TheScreen();
   const std::uint8_t* rows = TextGlyph(code);
-  const int left = s.textColumn * GlyphWidth;
-  const int top = s.textRow * GlyphHeight;
-  for (int row = 0; row < GlyphHeight; ++row) {
-    for (int column = 0; column < GlyphWidth; ++column) {
-      const bool ink = (rows[row] & (0x80 >> column)) != 0;
+  const int k = s.textScale;
+  const int left = s.textColumn * GlyphWidth * k;
+  const int top = s.textRow * GlyphHeight * k;
+  for (int row = 0; row < GlyphHeight * k; ++row) {
+    for (int column = 0; column < GlyphWidth * k; ++column) {
+      const bool ink = (rows[row / k] & (0x80 >> (column / k))) != 0;
       SetPixel(left + column, top + row, ink ? s.textColour : 0);
     }
   }
+}
+
+// The screen's size for this start: the large mode in a window on a desktop
+// that holds it unscaled, the usual one otherwise; PLOT_SCREEN_MODE
+// ("640x480" or "1280x960") chooses either, with or without a window.
+void ChooseScreenSize(bool inWindow) {
+  Screen& s = TheScreen();
+  const char* asked = std::getenv("PLOT_SCREEN_MODE");
+  const std::string_view choice = asked != nullptr ? asked : "";
+  bool large = inWindow && WindowDesktopScale(ScreenWidth, ScreenHeight) >= LargeScale;
+  if (choice == "640x480") large = false;
+  if (choice == "1280x960") large = true;
+  s.textScale = large ? LargeScale : 1;
+  s.width = ScreenWidth * s.textScale;
+  s.height = ScreenHeight * s.textScale;
+  s.pixels.assign(std::size_t(s.width) * std::size_t(s.height), 0);
+}
+
+// Opens the window for GraphicsInit; false with the message kept for
+// GraphicsErrorText.
+bool OpenWindow() {
+  Screen& s = TheScreen();
+  std::string error;
+  bool opened = WindowSystemStart(error);
+  if (opened) {
+    ChooseScreenSize(true);
+    opened = WindowCreate(s.width, s.height, WindowLook{s.style.title, s.style.previewsOnly}, error);
+  }
+  if (!opened) {
+    ChooseScreenSize(false);
+    s.displayError = "Cannot open the display";
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') name = std::getenv("WAYLAND_DISPLAY");
+    if (name != nullptr && *name != '\0') s.displayError += std::string(" ") + name;
+    if (!error.empty()) s.displayError += " (" + error + ")";
+    return false;
+  }
+  static bool closeAtExit = false;
+  if (!closeAtExit) {
+    std::atexit(WindowDestroy);  // it leaves a display that went away alone
+    closeAtExit = true;
+  }
+  return true;
 }
 
 }  // namespace
@@ -335,22 +399,13 @@ void GraphicsInit(int adapter, int mode, std::string_view /*driverPath: drivers 
   }
   s.keys.clear();
   s.windowClosed = false;
-  if (DisplayNamed() && WindowSupported() && !WindowExists()) {
-    std::string error;
-    if (!WindowCreate(ScreenWidth, ScreenHeight, error)) {
-      s.displayError = "Cannot open the display";
-      const char* name = std::getenv("DISPLAY");
-      if (name == nullptr || *name == '\0') name = std::getenv("WAYLAND_DISPLAY");
-      if (name != nullptr && *name != '\0') s.displayError += std::string(" ") + name;
-      if (!error.empty()) s.displayError += " (" + error + ")";
+  if (DisplayNamed() && WindowSupported() && !WindowExists() && !WindowDisplayLost()) {
+    if (!OpenWindow()) {
       s.result = GraphicsNoDisplay;
       return;
     }
-    static bool closeAtExit = false;
-    if (!closeAtExit) {
-      std::atexit(WindowDestroy);
-      closeAtExit = true;
-    }
+  } else if (!WindowExists()) {
+    ChooseScreenSize(false);
   }
   s.terminalWanted = !WindowExists() && TerminalScreenWanted();
   s.installed = true;
@@ -385,9 +440,11 @@ void GraphicsTextMode() {
     s.result = GraphicsNotInstalled;
     return;
   }
-  // The window stays where it is and shows the text screen as black.
+  // The window stays where it is and shows the text screen as black; a
+  // window for previews only goes out of sight while the dialog talks.
   StopTerminal();
   s.graphicsMode = false;
+  if (s.style.previewsOnly) WindowSetVisible(false);
   ShowNow();
 }
 
@@ -401,6 +458,7 @@ void GraphicsSetMode(int mode) {
     s.result = GraphicsInvalidMode;
     return;
   }
+  if (s.style.previewsOnly) WindowSetVisible(true);
   EnterGraphicsMode(mode);
 }
 
@@ -430,8 +488,8 @@ void GraphicsSetBackground(int colour) {
 }
 
 int GraphicsBackground() { return TheScreen().background; }
-int GraphicsMaxX() { return ScreenWidth - 1; }
-int GraphicsMaxY() { return ScreenHeight - 1; }
+int GraphicsMaxX() { return TheScreen().width - 1; }
+int GraphicsMaxY() { return TheScreen().height - 1; }
 
 void GraphicsSetColour(int colour) { TheScreen().colour = colour & MaxColour; }
 int GraphicsColour() { return TheScreen().colour; }
@@ -455,14 +513,15 @@ void GraphicsLine(int x1, int y1, int x2, int y2) {
 }
 
 void GraphicsPutPixel(int x, int y, int colour) {
-  if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
+  if (x < 0 || x >= TheScreen().width || y < 0 || y >= TheScreen().height) return;
   SetPixel(x, y, colour & MaxColour);
   Drawn();
 }
 
 int GraphicsGetPixel(int x, int y) {
-  if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
-  return TheScreen().pixels[static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x)];
+  const Screen& s = TheScreen();
+  if (x < 0 || x >= s.width || y < 0 || y >= s.height) return 0;
+  return s.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)];
 }
 
 void GraphicsSetTextColour(int colour) { TheScreen().textColour = colour & MaxColour; }
@@ -492,14 +551,26 @@ void GraphicsOutText(std::string_view text) {
 }
 
 const std::uint8_t* GraphicsPixels() { return TheScreen().pixels.data(); }
-int GraphicsWidth() { return ScreenWidth; }
-int GraphicsHeight() { return ScreenHeight; }
+int GraphicsWidth() { return TheScreen().width; }
+int GraphicsHeight() { return TheScreen().height; }
 
 std::uint32_t PaletteColour(int colour) { return StandardPalette[static_cast<std::size_t>(colour & MaxColour)]; }
 
 void GraphicsPumpEvents() { PollWindow(true); }
 
 bool GraphicsWindowOpen() { return WindowExists(); }
+
+bool GraphicsWindowShown() { return WindowVisible(); }
+
+bool GraphicsShownNowhere() {
+  const Screen& s = TheScreen();
+  return s.installed && !WindowExists() && !s.terminalWanted && !TerminalScreenShown();
+}
+
+void GraphicsSetWindowStyle(const GraphicsWindowStyle& style) {
+  TheScreen().style = style;
+  if (!style.title.empty()) WindowSetTitle(style.title);
+}
 
 bool GraphicsShownInTerminal() {
   const Screen& s = TheScreen();
@@ -527,7 +598,7 @@ bool GraphicsWindowClosed() { return TheScreen().windowClosed; }
 bool GraphicsSavePng(const std::string& path) {
   const auto palette = ShownPalette();
   const std::vector<std::uint32_t> colours(palette.begin(), palette.end());
-  return WriteFileBytes(path, EncodeIndexedPng(GraphicsPixels(), ScreenWidth, ScreenHeight, colours));
+  return WriteFileBytes(path, EncodeIndexedPng(GraphicsPixels(), GraphicsWidth(), GraphicsHeight(), colours));
 }
 
 bool ClipToDeviceRange(double& x1, double& y1, double& x2, double& y2) {

@@ -1,9 +1,13 @@
 // Graphics service: a 640 x 480, 16-colour software framebuffer with the calls
 // of a classic adapter interface. When a display is present (DISPLAY or
-// WAYLAND_DISPLAY set) the screen is shown in a window through SDL2, scaled up
-// by a whole factor; without a display it is shown in the terminal when
-// standard output is one (terminal_screen.h), and otherwise lives only in
-// memory. Drawing never depends on either: tests read the framebuffer itself.
+// WAYLAND_DISPLAY set) the screen is shown in a resizable window through
+// SDL2, scaled up by a whole factor; on a desktop that holds a 1280 x 960
+// window the screen itself is 1280 x 960 instead (GraphicsMaxX/MaxY say
+// which), so that small lettering stays readable. PLOT_SCREEN_MODE=640x480
+// or 1280x960 chooses the mode, also without a window. Without a display the
+// screen is shown in the terminal when standard output is one
+// (terminal_screen.h), and otherwise lives only in memory. Drawing never
+// depends on either: tests read the framebuffer itself.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -66,7 +70,8 @@ void GraphicsPutPixel(int x, int y, int colour);
 // lies in that range (or a value is not a number).
 bool ClipToDeviceRange(double& x1, double& y1, double& x2, double& y2);
 int GraphicsGetPixel(int x, int y);
-// Console text on the screen: 8 x 8 character cells, 80 columns by 60 rows,
+// Console text on the screen: 8 x 8 character cells (16 x 16 in the large
+// mode, every dot doubled), 80 columns by 60 rows,
 // drawn at the text cursor in the text colour on colour 0; wraps at the right
 // edge and scrolls the whole screen up at the bottom. CR, LF (as CR LF),
 // backspace and tab move the text cursor; the bell draws nothing.
@@ -83,7 +88,20 @@ std::uint32_t PaletteColour(int colour);  // 0xRRGGBB of the standard 16 colours
 // also shows whatever was drawn since the last picture. Closing the window
 // counts as the key Esc (27); the screen then lives on in memory only.
 void GraphicsPumpEvents();
-bool GraphicsWindowOpen();        // a window shows the screen now
+bool GraphicsWindowOpen();        // a window shows the screen now (or is hidden until a preview)
+bool GraphicsWindowShown();       // the window is open and in sight
+// Graphics are up but neither a window nor the terminal shows the screen.
+bool GraphicsShownNowhere();
+
+// How the window looks; set before GraphicsInit (the title also later).
+struct GraphicsWindowStyle {
+  std::string title;  // empty: the program's name
+  // The composing programs' window: out of sight from GraphicsInit on and
+  // in text mode, shown by GraphicsSetMode for a preview; its close button
+  // hides it and counts as Enter.
+  bool previewsOnly = false;
+};
+void GraphicsSetWindowStyle(const GraphicsWindowStyle& style);
 // The terminal shows the screen now (no window), or is to show what was
 // just drawn: waits should call GraphicsPumpEvents now and then, for the
 // last picture and resizes.

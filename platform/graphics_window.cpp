@@ -6,8 +6,16 @@
 #ifdef PLOT_HAVE_SDL
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "diagnostics.h"
+#include "terminal_screen.h"
 
 namespace {
 
@@ -17,11 +25,42 @@ struct Window {
   int width = 0;
   int height = 0;
   bool videoStarted = false;
+  bool visible = false;
 };
 
 Window& TheWindow() {
   static Window window;
   return window;
+}
+
+// Set once the display's connection broke; read by the exit handlers.
+volatile bool DisplayGone = false;
+
+// Xlib calls this when the connection to the server breaks, and ends the
+// process when it returns. Its own handler would call exit while the exit
+// handlers still reach for the dead connection (and so loop for ever):
+// ours says what happened, marks the connection dead and ends the program
+// with the usual exit handlers, which then leave the display alone and put
+// the terminal back as it was.
+struct XDisplay;
+int DisplayWentAway(XDisplay*) {
+  if (DisplayGone) ::_exit(DisplayLostExitCode);  // a second break while ending
+  DisplayGone = true;
+  WriteErrorLine("the display went away");
+  std::exit(DisplayLostExitCode);
+}
+
+// SDL loads libX11 itself; its handler is set in that very library.
+void WatchDisplayConnection() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using Handler = int (*)(XDisplay*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler")); set != nullptr)
+    set(DisplayWentAway);
+  ::dlclose(xlib);  // NOLOAD: only drops the reference just taken
 }
 
 int ScaleForDesktop(int width, int height) {
@@ -53,9 +92,9 @@ int KeyCode(const SDL_KeyboardEvent& key) {
 
 bool WindowSupported() { return true; }
 
-bool WindowCreate(int width, int height, std::string& error) {
+bool WindowSystemStart(std::string& error) {
   Window& w = TheWindow();
-  if (w.window != nullptr) return true;
+  if (w.videoStarted) return true;
   // Ctrl-C must still end the program as usual.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Use the window system that was named, so that a display that cannot be
@@ -67,23 +106,34 @@ bool WindowCreate(int width, int height, std::string& error) {
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && haveX != haveWayland) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, haveX ? "x11" : "wayland");
   }
-  if (!w.videoStarted) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = SDL_GetError();
-      SDL_Quit();  // also lets go of the session bus, which SDL may have joined
-      return false;
-    }
-    w.videoStarted = true;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    SDL_Quit();  // also lets go of the session bus, which SDL may have joined
+    return false;
   }
+  w.videoStarted = true;
+  WatchDisplayConnection();
+  return true;
+}
+
+int WindowDesktopScale(int width, int height) { return TheWindow().videoStarted ? ScaleForDesktop(width, height) : 1; }
+
+bool WindowCreate(int width, int height, const WindowLook& look, std::string& error) {
+  Window& w = TheWindow();
+  if (w.window != nullptr) return true;
+  if (!WindowSystemStart(error)) return false;
   const int scale = ScaleForDesktop(width, height);
-  const char* title = program_invocation_short_name;
-  w.window = SDL_CreateWindow(title != nullptr ? title : "screen", SDL_WINDOWPOS_CENTERED,
-                              SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_SHOWN);
+  const char* name = program_invocation_short_name;
+  const std::string title = !look.title.empty() ? look.title : name != nullptr ? name : "screen";
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (look.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                              height * scale, flags);
   if (w.window == nullptr) {
     error = SDL_GetError();
     WindowDestroy();
     return false;
   }
+  w.visible = !look.hidden;
   w.staging = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (w.staging == nullptr) {
     error = SDL_GetError();
@@ -92,11 +142,17 @@ bool WindowCreate(int width, int height, std::string& error) {
   }
   w.width = width;
   w.height = height;
+  WatchDisplayConnection();  // again, in case the window system set its own on the way
   return true;
 }
 
 void WindowDestroy() {
   Window& w = TheWindow();
+  if (DisplayGone) {  // the connection is dead: a call through it would never return
+    w.staging = nullptr;
+    w.window = nullptr;
+    return;
+  }
   if (w.staging != nullptr) SDL_FreeSurface(w.staging);
   if (w.window != nullptr) SDL_DestroyWindow(w.window);
   w.staging = nullptr;
@@ -108,27 +164,62 @@ void WindowDestroy() {
 
 bool WindowExists() { return TheWindow().window != nullptr; }
 
+void WindowSetTitle(const std::string& title) {
+  if (TheWindow().window != nullptr) SDL_SetWindowTitle(TheWindow().window, title.c_str());
+}
+
+void WindowSetVisible(bool visible) {
+  Window& w = TheWindow();
+  if (w.window == nullptr || w.visible == visible) return;
+  if (visible) {
+    SDL_ShowWindow(w.window);
+    SDL_RaiseWindow(w.window);
+  } else {
+    SDL_HideWindow(w.window);
+  }
+  w.visible = visible;
+}
+
+bool WindowVisible() { return TheWindow().window != nullptr && TheWindow().visible; }
+
+bool WindowDisplayLost() { return DisplayGone; }
+
 void WindowShow(const std::uint8_t* indices, const std::uint32_t* palette, bool blank) {
   Window& w = TheWindow();
-  if (w.window == nullptr) return;
+  if (w.window == nullptr || !w.visible) return;  // a hidden window is drawn when it is shown
   SDL_Surface* target = SDL_GetWindowSurface(w.window);
   if (target == nullptr) return;
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   if (!blank) {
+    // As large as the window allows, keeping the screen's aspect, centred.
+    SDL_Rect place{0, 0, target->w, target->h};
+    if (static_cast<long long>(target->w) * w.height <= static_cast<long long>(target->h) * w.width)
+      place.h = static_cast<int>(static_cast<long long>(target->w) * w.height / w.width);
+    else
+      place.w = static_cast<int>(static_cast<long long>(target->h) * w.width / w.height);
+    if (place.w < 1) place.w = 1;
+    if (place.h < 1) place.h = 1;
+    place.x = (target->w - place.w) / 2;
+    place.y = (target->h - place.h) / 2;
+    // A window smaller than the screen gets the screen reduced so that its
+    // thin lines stay; a larger one gets it enlarged by the blit.
+    SDL_Rect source{0, 0, w.width, w.height};
+    std::vector<std::uint8_t> reduced;
+    if (place.w < w.width || place.h < w.height) {
+      source.w = place.w < w.width ? place.w : w.width;
+      source.h = place.h < w.height ? place.h : w.height;
+      reduced = ReduceKeepingLines(indices, w.width, w.height, source.w, source.h);
+      indices = reduced.data();
+    }
     if (SDL_LockSurface(w.staging) != 0) return;
-    for (int y = 0; y < w.height; ++y) {
+    for (int y = 0; y < source.h; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(w.staging->pixels) +
                                                    static_cast<std::ptrdiff_t>(y) * w.staging->pitch);
-      const std::uint8_t* source = indices + static_cast<std::ptrdiff_t>(y) * w.width;
-      for (int x = 0; x < w.width; ++x) row[x] = 0xFF000000u | palette[source[x]];
+      const std::uint8_t* from = indices + static_cast<std::ptrdiff_t>(y) * source.w;
+      for (int x = 0; x < source.w; ++x) row[x] = 0xFF000000u | palette[from[x]];
     }
     SDL_UnlockSurface(w.staging);
-    // The largest whole factor that fits the window as it is now, centred.
-    int scale = target->w / w.width < target->h / w.height ? target->w / w.width : target->h / w.height;
-    if (scale < 1) scale = 1;
-    SDL_Rect place{(target->w - w.width * scale) / 2, (target->h - w.height * scale) / 2,
-                   w.width * scale, w.height * scale};
-    SDL_BlitScaled(w.staging, nullptr, target, &place);
+    SDL_BlitScaled(w.staging, &source, target, &place);
   }
   SDL_UpdateWindowSurface(w.window);
 }
@@ -169,14 +260,23 @@ WindowEvents WindowPoll(std::deque<int>& keys) {
 #else  // no window system: the screen lives in memory only
 
 bool WindowSupported() { return false; }
-bool WindowCreate(int, int, std::string& error) {
+bool WindowSystemStart(std::string& error) {
+  error = "built without a window system";
+  return false;
+}
+int WindowDesktopScale(int, int) { return 1; }
+bool WindowCreate(int, int, const WindowLook&, std::string& error) {
   error = "built without a window system";
   return false;
 }
 void WindowDestroy() {}
 bool WindowExists() { return false; }
+void WindowSetTitle(const std::string&) {}
+void WindowSetVisible(bool) {}
+bool WindowVisible() { return false; }
 void WindowShow(const std::uint8_t*, const std::uint32_t*, bool) {}
 WindowEvents WindowPoll(std::deque<int>&) { return {}; }
+bool WindowDisplayLost() { return false; }
 
 #endif
 

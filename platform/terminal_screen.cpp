@@ -67,6 +67,37 @@ void FitTerminalPicture(int width, int height, int columns, int rows, int cellWi
   pictureRows = down < 1 ? 1 : static_cast<int>(down > freeRows ? freeRows : down);
 }
 
+std::vector<std::uint8_t> ReduceKeepingLines(const std::uint8_t* indices, int width, int height, int toWidth,
+                                             int toHeight) {
+  std::vector<std::uint8_t> reduced(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight));
+  for (int ty = 0; ty < toHeight; ++ty) {
+    const int y0 = static_cast<int>(static_cast<long long>(ty) * height / toHeight);
+    int y1 = static_cast<int>(static_cast<long long>(ty + 1) * height / toHeight);
+    if (y1 <= y0) y1 = y0 + 1;
+    for (int tx = 0; tx < toWidth; ++tx) {
+      const int x0 = static_cast<int>(static_cast<long long>(tx) * width / toWidth);
+      int x1 = static_cast<int>(static_cast<long long>(tx + 1) * width / toWidth);
+      if (x1 <= x0) x1 = x0 + 1;
+      int best = 0;
+      if (x1 - x0 == 1 && y1 - y0 == 1) {
+        best = indices[static_cast<std::ptrdiff_t>(y0) * width + x0] & 15;
+      } else {
+        int counts[16] = {};
+        for (int y = y0; y < y1; ++y) {
+          const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * width;
+          for (int x = x0; x < x1; ++x) {
+            const int index = row[x] & 15;
+            if (index != 0 && ++counts[index] > counts[best]) best = index;
+          }
+        }
+      }
+      reduced[static_cast<std::size_t>(ty) * static_cast<std::size_t>(toWidth) + static_cast<std::size_t>(tx)] =
+          static_cast<std::uint8_t>(best);
+    }
+  }
+  return reduced;
+}
+
 #ifdef PLOT_HAVE_CHAFA
 
 namespace {
@@ -101,41 +132,6 @@ ChafaCanvasMode CanvasModeOf(TerminalColours colours) {
     case TerminalColours::Indexed16: return CHAFA_CANVAS_MODE_INDEXED_16;
     default: return CHAFA_CANVAS_MODE_TRUECOLOR;
   }
-}
-
-// The screen at the picture's own resolution, each pixel the colour most
-// pixels of its block have other than 0, else 0: a plot's lines one pixel
-// thin stay whole and in their own colour instead of fading into the
-// background when the picture is smaller than the screen.
-std::vector<std::uint8_t> ReduceKeepingLines(const std::uint8_t* indices, int width, int height, int toWidth,
-                                             int toHeight) {
-  std::vector<std::uint8_t> reduced(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight));
-  for (int ty = 0; ty < toHeight; ++ty) {
-    const int y0 = static_cast<int>(static_cast<long long>(ty) * height / toHeight);
-    int y1 = static_cast<int>(static_cast<long long>(ty + 1) * height / toHeight);
-    if (y1 <= y0) y1 = y0 + 1;
-    for (int tx = 0; tx < toWidth; ++tx) {
-      const int x0 = static_cast<int>(static_cast<long long>(tx) * width / toWidth);
-      int x1 = static_cast<int>(static_cast<long long>(tx + 1) * width / toWidth);
-      if (x1 <= x0) x1 = x0 + 1;
-      int best = 0;
-      if (x1 - x0 == 1 && y1 - y0 == 1) {
-        best = indices[static_cast<std::ptrdiff_t>(y0) * width + x0] & 15;
-      } else {
-        int counts[16] = {};
-        for (int y = y0; y < y1; ++y) {
-          const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * width;
-          for (int x = x0; x < x1; ++x) {
-            const int index = row[x] & 15;
-            if (index != 0 && ++counts[index] > counts[best]) best = index;
-          }
-        }
-      }
-      reduced[static_cast<std::size_t>(ty) * static_cast<std::size_t>(toWidth) + static_cast<std::size_t>(tx)] =
-          static_cast<std::uint8_t>(best);
-    }
-  }
-  return reduced;
 }
 
 // Each pixel made a block of factorX x factorY.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "../platform/console.h"
+#include "../platform/diagnostics.h"
 #include "../platform/files.h"
 #include "../platform/graphics.h"
 #include "../platform/program_info.h"
@@ -35,8 +36,10 @@ constexpr ProgramInfo Mirtan{
   std::exit(1);
 }
 
-void StartViewerGraphics() {
+void StartViewerGraphics(const std::string& plotName) {
   ConsoleRouteToGraphics(true);
+  // The window's title names the plot, without its folders.
+  GraphicsSetWindowStyle({"Mirtan - " + plotName.substr(plotName.find_last_of('/') + 1), false});
   for (GraphicsAdapter adapter : {AdapterCga, AdapterEgaVga, AdapterHercules, AdapterAtt, AdapterPc3270})
     if (int code = GraphicsRegisterAdapter(adapter); code < 0) GraphicsStartFailed(AdapterLabel(adapter), code);
   int adapter = AdapterDetect, mode = 0;
@@ -44,6 +47,8 @@ void StartViewerGraphics() {
   GraphicsInit(adapter, mode, "");
   if (int code = GraphicsResult(); code != GraphicsOk) GraphicsStartFailed("Graph initialization error", code);
   SetUpViewerScreen();
+  if (GraphicsShownNowhere() && StandardErrorIsTerminal())
+    WriteErrorLine("no display: the plot is drawn in memory only and not shown; press a key to end");
 }
 
 }  // namespace
@@ -64,7 +69,7 @@ int RunViewer(int argc, char** argv) {
   SetInputFile(&plot);
   StartReading();
   ResetPlotterState();
-  StartViewerGraphics();
+  StartViewerGraphics(spec);
   InterpretFile();
   CloseByteFile(plot);
   if (!ConsoleKeyPressed()) ConsoleAwaitKey();

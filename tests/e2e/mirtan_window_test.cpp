@@ -117,7 +117,7 @@ class MirtanWindow : public ::testing::Test {
     ChildOptions options;
     options.arguments = {MIRTAN_PATH, "VIEW"};
     options.workDir = dir_.path();
-    options.setEnv = {{"DISPLAY", display_}};
+    options.setEnv = {{"DISPLAY", display_}, {"PLOT_SCREEN_MODE", "640x480"}};  // not the large mode
     options.unsetEnv = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     options.input = ChildInput::OpenEmpty;
     child_ = StartChild(options);
