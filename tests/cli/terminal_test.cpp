@@ -172,4 +172,32 @@ TEST_F(LineEditing, TabListsTheNamesWhenSeveralMatch) {
   EXPECT_TRUE(Has(dir_.Read("STRELKOS.LOG"), "plot-b.plt\r\n")) << dir_.Read("STRELKOS.LOG");
 }
 
+TEST_F(LineEditing, SingleKeysAreReadRawBetweenEditedLines) {
+  dir_.Write("A.PLT", "IN;SP1;PU0,0;PD400,400;");
+  child_ = StartOnTerminal({TRINDLEX_PATH}, dir_.path(), {}, false);
+  ASSERT_GT(child_.pid, 0);
+  Answer("(Enter <0> to stop): ", "1\r");
+  Answer("FileSpec #1? (.PLT) ", "A\r");
+  Answer("Do you want to change any of these? (Y/N) ", "n\r");
+  Answer("Do you want a preview? (Y/N) ", "n\r");
+  Answer("Do you want PCL output? (Y/N) ", "y\r");
+  Answer("Do you want HP-GL output? (Y/N) ", "n\r");
+  Answer("Output filespec or device for PCL? ", "out.pcl\r");
+  Answer("Absolute page coords [A] or Relative (R)? ", "a\r");
+  // The pen dialog takes single keys, without Enter.
+  Answer("Thickness? (1..9)  ", "3");
+  Answer("Color? ", "r");
+  Answer("(Enter <0> to stop): ", "0\r");
+  ASSERT_TRUE(WaitForEnd(child_, Deadline));
+  ASSERT_TRUE(WIFEXITED(child_.status));
+  EXPECT_EQ(WEXITSTATUS(child_.status), 0);
+  const std::string log = dir_.Read("Trindle.LOG");
+  const std::size_t pen = log.find("Pen # 1 ==>  3");
+  ASSERT_NE(pen, std::string::npos) << log;
+  const std::string penLine = log.substr(pen, log.find("\r\n", pen) - pen);
+  EXPECT_EQ(penLine.back(), 'R') << penLine;
+  EXPECT_TRUE(dir_.Exists("out.pcl"));
+  EXPECT_TRUE(TerminalIsCooked(child_.slave));
+}
+
 }  // namespace
