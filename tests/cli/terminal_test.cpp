@@ -172,6 +172,18 @@ TEST_F(LineEditing, TabListsTheNamesWhenSeveralMatch) {
   EXPECT_TRUE(Has(dir_.Read("STRELKOS.LOG"), "plot-b.plt\r\n")) << dir_.Read("STRELKOS.LOG");
 }
 
+TEST_F(LineEditing, CtrlCDuringAnAnswerLeavesTheTerminalInItsUsualModes) {
+  child_ = StartOnTerminal({ZENKETT_PATH}, dir_.path(), {}, false);
+  ASSERT_GT(child_.pid, 0);
+  Answer("Output filespec? [.MF] ", "half");
+  ASSERT_TRUE(WaitFor("half")) << child_.output;
+  Type("\003");
+  ASSERT_TRUE(WaitForEnd(child_, Deadline));
+  ASSERT_TRUE(WIFSIGNALED(child_.status));
+  EXPECT_EQ(WTERMSIG(child_.status), SIGINT);
+  EXPECT_TRUE(TerminalIsCooked(child_.slave));
+}
+
 TEST_F(LineEditing, SingleKeysAreReadRawBetweenEditedLines) {
   dir_.Write("A.PLT", "IN;SP1;PU0,0;PD400,400;");
   child_ = StartOnTerminal({TRINDLEX_PATH}, dir_.path(), {}, false);
