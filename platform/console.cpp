@@ -354,7 +354,15 @@ bool RefillForLine(InputBuffer& buffer) {
     }
     // Bytes typed in the window before the line end stay in the buffer.
     const std::size_t typed = buffer.bytes.size() - buffer.next;
-    if (ReadSomeInput(buffer)) return true;
+    const std::size_t before = buffer.bytes.size();
+    if (ReadSomeInput(buffer)) {
+      // The terminal echoed the line and its end: the cursor starts a row.
+      if (InputIsTerminal() && buffer.bytes.find('\n', before) != std::string::npos) {
+        TheConsole().pendingPrompt.clear();
+        TheConsole().pendingPromptUsable = true;
+      }
+      return true;
+    }
     return typed > 0;
   }
 }
