@@ -5,6 +5,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "output_runs.h"
 
@@ -36,6 +39,17 @@ Stopped StopAtPrompt(const ScratchFolder& folder, const std::string& program, co
   return stopped;
 }
 
+// The signal ends the program; under a sanitizer a fault ends it with the
+// sanitizer's report and exit code instead.
+void ExpectEndedBy(const ChildResult& result, int signalNumber) {
+  ASSERT_FALSE(result.timedOut) << result.output;
+  const bool fault = signalNumber == SIGSEGV || signalNumber == SIGABRT;
+  if (fault && result.exited)
+    EXPECT_NE(result.exitCode, 0) << result.output;
+  else
+    EXPECT_EQ(result.signal, signalNumber) << result.output;
+}
+
 class Interrupted : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(Interrupted, ConverterLeavesTheOldMetafontFile) {
@@ -47,7 +61,7 @@ TEST_P(Interrupted, ConverterLeavesTheOldMetafontFile) {
   const Stopped stopped = StopAtPrompt(folder, ZENKETT_PATH, "pic\n" + ZenkettPage({"A"}),
                                        "Plot (Width,Height)", GetParam().signalNumber);
   ASSERT_TRUE(stopped.reachedPrompt) << stopped.result.output;
-  EXPECT_EQ(stopped.result.signal, GetParam().signalNumber) << stopped.result.output;
+  ExpectEndedBy(stopped.result, GetParam().signalNumber);
   EXPECT_EQ(folder.Read("pic.MF"), kOld);
   // The log is written under its own name from the start.
   EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "pic.LOG", "pic.MF"}));
@@ -61,15 +75,44 @@ TEST_P(Interrupted, PrintingProgramLeavesTheOldHpglFile) {
   const Stopped stopped = StopAtPrompt(folder, TRINDLEX_PATH, "1\nA\nn\nn\ny\ny\nout\n",
                                        "Output filespec or device for PCL? ", GetParam().signalNumber);
   ASSERT_TRUE(stopped.reachedPrompt) << stopped.result.output;
-  EXPECT_EQ(stopped.result.signal, GetParam().signalNumber) << stopped.result.output;
+  ExpectEndedBy(stopped.result, GetParam().signalNumber);
   EXPECT_EQ(folder.Read("out.PLT"), kOld);
   EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "Trindle.LOG", "out.PLT"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGINT, "SIGINT"},
-                                         SignalCase{SIGHUP, "SIGHUP"}),
+                                         SignalCase{SIGHUP, "SIGHUP"}, SignalCase{SIGQUIT, "SIGQUIT"},
+                                         // As a crash ends the program.
+                                         SignalCase{SIGSEGV, "SIGSEGV"}, SignalCase{SIGABRT, "SIGABRT"}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+TEST(ReplacedOutput, KeepsTheOldFilesPermissionsAndLinks) {
+  ScratchFolder folder;
+  folder.Write("A.PLT", StrokesPlot(10));
+  folder.Write("elsewhere/pic.MF", kOld);
+  ::chmod(folder.PathOf("elsewhere/pic.MF").c_str(), 0640);
+  std::filesystem::create_symlink("elsewhere/pic.MF", folder.PathOf("pic.MF"));
+  const SplitRun split = RunSplit(folder, ZENKETT_PATH, "pic\n" + ZenkettPage({"A"}) + "0\n");
+  ASSERT_EQ(split.run.exitCode, 0) << split.run.output;
+  // The link still leads to the file, which now holds the new page.
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.PathOf("pic.MF")));
+  EXPECT_TRUE(Contains(folder.Read("elsewhere/pic.MF"), "endchar;"));
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.PathOf("elsewhere/pic.MF").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(FolderEntries(folder, "elsewhere"), std::vector<std::string>{"pic.MF"});
+}
+
+TEST(ReplacedOutput, ANewFileGetsTheUsualPermissions) {
+  ScratchFolder folder;
+  folder.Write("A.PLT", StrokesPlot(10));
+  const SplitRun split = RunSplit(folder, TRINDLEX_PATH, TrindlexHpglJob("A", "out") + "0\n", {}, "umask 027");
+  ASSERT_EQ(split.run.exitCode, 0) << split.run.output;
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.PathOf("out.PLT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);  // 0666 without the umask's 027
+}
 
 // A file size limit of 8 KiB (16 blocks of 512 bytes; the console output stays below it): with SIGXFSZ ignored
 // the write fails with EFBIG, otherwise the signal ends the program.

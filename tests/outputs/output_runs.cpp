@@ -47,7 +47,7 @@ SplitRun RunSplit(const ScratchFolder& folder, const std::string& program, const
 
 RunningChild StartSplit(const ScratchFolder& folder, const std::string& program,
                         const std::vector<std::string>& arguments) {
-  ChildOptions options = SplitOptions(folder, program, arguments, "", "/dev/null");
+  ChildOptions options = SplitOptions(folder, program, arguments, "ulimit -c 0", "/dev/null");
   options.input = ChildInput::OpenEmpty;
   return StartChild(options);
 }

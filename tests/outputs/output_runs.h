@@ -19,7 +19,7 @@ struct SplitRun {
 SplitRun RunSplit(const ScratchFolder& folder, const std::string& program, const std::string& answers,
                   const std::vector<std::string>& arguments = {}, const std::string& shellSetup = "");
 // The same program started with an open standard input: answers are sent
-// while it runs.
+// while it runs. No core file is written (a test may end it by a fault).
 RunningChild StartSplit(const ScratchFolder& folder, const std::string& program,
                         const std::vector<std::string>& arguments = {});
 // Waits until the child has written `text` (true) or has ended (false).
