@@ -6,7 +6,8 @@
 #          xterm for the terminal picture test,
 #          clang with libFuzzer, METAFONT for the converter's output,
 #          CUPS for printing through a queue, gnuplot and hp2xx for the
-#          comparison with another HP-GL to PCL converter
+#          comparison with another HP-GL to PCL converter, debootstrap and
+#          man page checkers for the installed tree and the Debian package
 # Runs apt-get update once, and only when something has to be installed.
 set -euo pipefail
 
@@ -22,11 +23,15 @@ CUPS_PACKAGES=(cups cups-daemon cups-client cups-bsd)
 # gnuplot writes large real-world plots; hp2xx is timed against our printers
 # (tools/compare-hp2xx.sh); time gives /usr/bin/time -v.
 COMPARE_PACKAGES=(gnuplot-nox hp2xx time)
+# The installed tree and the Debian package (tools/package-test.sh):
+# dpkg-shlibdeps for the package's dependencies, debootstrap for a clean
+# Debian 12 root, man page checkers, and the loader of bash completions.
+PACKAGE_TEST_PACKAGES=(dpkg-dev debootstrap groff-base mandoc bash-completion)
 
 case "${1:-all}" in
   build) wanted=("${BUILD_PACKAGES[@]}") ;;
   test | all) wanted=("${BUILD_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${METAFONT_PACKAGES[@]}"
-    "${CUPS_PACKAGES[@]}" "${COMPARE_PACKAGES[@]}") ;;
+    "${CUPS_PACKAGES[@]}" "${COMPARE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}") ;;
   *) echo "usage: $0 [build|test|all]" >&2; exit 2 ;;
 esac
 

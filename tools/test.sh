@@ -3,7 +3,10 @@
 #   1. a normal build in build/ and its tests,
 #   2. an address/undefined-behaviour sanitizer build in build-asan/ and its tests,
 #   3. the libFuzzer target built with clang in build-fuzz/, run briefly on
-#      the seed corpus.
+#      the seed corpus,
+#   4. the Debian package, built with CPack in build-deb/, installed into a
+#      clean Debian 12 root made with debootstrap and run there
+#      (tools/package-test.sh; needs root and Debian's archive).
 # The window tests of the viewer run against an Xvfb server that this script
 # starts on a free display and names in PLOT_TEST_DISPLAY; every other test
 # runs with no display at all. The printing tests that go through a CUPS queue
@@ -156,6 +159,17 @@ if build build-fuzz fuzz_interpreter -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAK
   fi
 else
   fail "fuzz build"
+fi
+
+# --- 4. Debian package in a clean root ----------------------------------------
+step "Debian package in a clean Debian 12 root (build-deb/)"
+if JOBS=$JOBS tools/package-test.sh build-deb </dev/null >"$LOG_DIR/package.log" 2>&1; then
+  grep -E '^(ok:|package-test:)' "$LOG_DIR/package.log"
+  summaries+=("package: $(grep -c '^ok:' "$LOG_DIR/package.log") checks passed in a clean Debian 12 root")
+else
+  tail -n 60 "$LOG_DIR/package.log"
+  summaries+=("package: failed")
+  fail "Debian package"
 fi
 
 # --- summary -----------------------------------------------------------------
