@@ -28,6 +28,12 @@ class OnTerminal : public ::testing::Test {
   bool WaitFor(const std::string& text) {
     return ReadUntil(child_, [&](const std::string& out) { return Has(out, text); }, Deadline);
   }
+  // Types the keys once the prompt has appeared on the terminal.
+  void Answer(const std::string& prompt, const std::string& keys) {
+    ASSERT_TRUE(WaitFor(prompt)) << "no prompt \"" << prompt << "\" in: " << child_.output;
+    child_.output.clear();
+    Type(keys);
+  }
   ScratchFolder dir_;
   PtyChild child_;
 };
@@ -98,12 +104,6 @@ class LineEditing : public OnTerminal {
   void SetUp() override {
     if (!LINE_EDITOR) GTEST_SKIP() << "built without libedit";
   }
-  // Types the keys once the prompt has appeared on the terminal.
-  void Answer(const std::string& prompt, const std::string& keys) {
-    ASSERT_TRUE(WaitFor(prompt)) << "no prompt \"" << prompt << "\" in: " << child_.output;
-    child_.output.clear();
-    Type(keys);
-  }
 };
 
 constexpr char Left[] = "\033[D";
@@ -172,7 +172,7 @@ TEST_F(LineEditing, TabListsTheNamesWhenSeveralMatch) {
   EXPECT_TRUE(Has(dir_.Read("STRELKOS.LOG"), "plot-b.plt\r\n")) << dir_.Read("STRELKOS.LOG");
 }
 
-TEST_F(LineEditing, CtrlCDuringAnAnswerLeavesTheTerminalInItsUsualModes) {
+TEST_F(OnTerminal, CtrlCDuringAnAnswerLeavesTheTerminalInItsUsualModes) {
   child_ = StartOnTerminal({ZENKETT_PATH}, dir_.path(), {}, false);
   ASSERT_GT(child_.pid, 0);
   Answer("Output filespec? [.MF] ", "half");
@@ -184,7 +184,7 @@ TEST_F(LineEditing, CtrlCDuringAnAnswerLeavesTheTerminalInItsUsualModes) {
   EXPECT_TRUE(TerminalIsCooked(child_.slave));
 }
 
-TEST_F(LineEditing, SingleKeysAreReadRawBetweenEditedLines) {
+TEST_F(OnTerminal, SingleKeysAreReadRawBetweenLineAnswers) {
   dir_.Write("A.PLT", "IN;SP1;PU0,0;PD400,400;");
   child_ = StartOnTerminal({TRINDLEX_PATH}, dir_.path(), {}, false);
   ASSERT_GT(child_.pid, 0);
