@@ -350,6 +350,11 @@ bool RefillForLine(InputBuffer& buffer) {
     if (GraphicsWindowOpen()) {
       GraphicsPumpEvents();
       if (TakeWindowKeysIntoLine(buffer)) return true;
+      // A background job takes its line from the window only.
+      if (!InputReadable()) {
+        ::usleep(WindowWaitMilliseconds * 1000);
+        continue;
+      }
       if (WaitForInput(WindowWaitMilliseconds) == Readable::No) continue;
     }
     // Bytes typed in the window before the line end stay in the buffer.
