@@ -196,16 +196,16 @@ namespace {
 constexpr int MaxTemporaries = 8;
 char TemporaryNames[MaxTemporaries][PATH_MAX];
 volatile std::sig_atomic_t TemporaryInUse[MaxTemporaries];
-pid_t TemporaryOwner = 0;  // a forked child must not remove its parent's files
+pid_t TemporaryOwner[MaxTemporaries];  // a forked child must not remove its parent's files
 
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2};
 constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 struct sigaction ActionsBefore[65];
 
 void RemoveTemporaries() {
-  if (::getpid() != TemporaryOwner) return;
+  const pid_t self = ::getpid();
   for (int i = 0; i < MaxTemporaries; ++i) {
-    if (TemporaryInUse[i]) {
+    if (TemporaryInUse[i] && TemporaryOwner[i] == self) {
       ::unlink(TemporaryNames[i]);
       TemporaryInUse[i] = 0;
     }
@@ -235,7 +235,6 @@ void InstallTemporaryCleanup() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  TemporaryOwner = ::getpid();
   std::atexit(RemoveTemporaries);
   auto install = [](int signalNumber) {
     struct sigaction current {};
@@ -258,6 +257,7 @@ int ReserveTemporarySlot(const std::string& name) {
   for (int i = 0; i < MaxTemporaries; ++i) {
     if (!TemporaryInUse[i]) {
       std::memcpy(TemporaryNames[i], name.c_str(), name.size() + 1);
+      TemporaryOwner[i] = ::getpid();
       TemporaryInUse[i] = 1;
       return i;
     }

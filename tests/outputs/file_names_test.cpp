@@ -43,6 +43,7 @@ TEST_P(MissingPlot, StandardErrorSaysWhichFileAndWhy) {
   const MissingCase& c = GetParam();
   ScratchFolder folder;
   folder.Write("A.PLT", kPlot);
+  folder.Write("a", kPlot);  // what a name cut at a NUL byte would open
   const SplitRun split = RunSplit(folder, c.program, c.answers, c.arguments);
   EXPECT_EQ(split.run.exitCode, 0) << split.run.output;
   if (c.program == MIRTAN_PATH)
@@ -61,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"PrintingDialog", TRINDLEX_PATH, {}, "1\nNOFILE\nA\nn\nn\nn\nn\n0\n",
                                 "FileSpec #1? (.PLT) \aError opening file\nFileSpec #1? (.PLT) \n",
                                 "trindlex: cannot open 'NOFILE.PLT': No such file or directory\n"},
+                    MissingCase{"NulByte", TRINDLEX_PATH, {}, "1\na" + std::string(1, '\0') + "b\nA\nn\nn\nn\nn\n0\n",
+                                "FileSpec #1? (.PLT) \aError opening file\nFileSpec #1? (.PLT) \n",
+                                "trindlex: cannot open 'a\\0b.PLT': a file name cannot hold a NUL byte\n"},
                     MissingCase{"Converter", ZENKETT_PATH, {}, "pic\n1\nNOFILE\n",
                                 "FileSpec #1? (.PLT) Error opening file\n",
                                 "zenkett: cannot open 'NOFILE.PLT': No such file or directory\n"}),

@@ -80,6 +80,35 @@ TEST(TwoOutputs, PclOutputIntoTheHpglOutputIsRefused) {
   EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "Trindle.LOG", "out.x"}));
 }
 
+struct LaserCase {
+  const char* name;
+  std::string program;
+  std::string log;
+};
+void PrintTo(const LaserCase& c, std::ostream* out) { *out << c.name; }
+
+class LaserPageIntoTheRunLog : public testing::TestWithParam<LaserCase> {};
+
+TEST_P(LaserPageIntoTheRunLog, IsRefusedAndTheLogKeepsItsLines) {
+  const LaserCase& c = GetParam();
+  ScratchFolder folder;
+  folder.Write("A.PLT", kPlot);
+  // The page, with no HP-GL output, named like the log that is open.
+  const SplitRun split =
+      RunSplit(folder, c.program, "1\nA\nn\ny\nn\n" + c.log + "\nA\n1\n1\n1\n1\n1\n1\n1\n1\n0\n");
+  EXPECT_EQ(split.run.exitCode, EEXIST) << split.run.output;
+  EXPECT_TRUE(Contains(split.standardError, "refusing to write '" + c.log + "': another output of this run"))
+      << split.standardError;
+  EXPECT_EQ(folder.Read(c.log).rfind(CrLfLines({"   1 files on one page.", "A.PLT"}), 0), 0u) << folder.Read(c.log);
+  EXPECT_FALSE(Contains(folder.Read(c.log), "\x1b")) << "PCL bytes in the log";
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", c.log}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, LaserPageIntoTheRunLog,
+                         testing::Values(LaserCase{"Strelkos", STRELKOS_PATH, "STRELKOS.LOG"},
+                                         LaserCase{"Strelko", STRELKO_PATH, "STRELKO.LOG"}),
+                         [](const testing::TestParamInfo<LaserCase>& info) { return std::string(info.param.name); });
+
 struct ConverterNameCase {
   const char* name;
   std::string typed;
