@@ -198,7 +198,9 @@ char TemporaryNames[MaxTemporaries][PATH_MAX];
 volatile std::sig_atomic_t TemporaryInUse[MaxTemporaries];
 pid_t TemporaryOwner[MaxTemporaries];  // a forked child must not remove its parent's files
 
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2};
+// SIGPIPE is left alone: the console ignores it, so that a closed pipe is
+// a failed write with its report.
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2};
 constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 struct sigaction ActionsBefore[65];
 
