@@ -168,6 +168,8 @@ Readable WaitForInput(int milliseconds) {
   int ready;
   do {
     ready = ::poll(&request, 1, milliseconds);
+    // Continued after a stop: the key wait sets its modes again first.
+    if (ready < 0 && errno == EINTR && ContinuedSinceKeysMode != 0) return Readable::No;
   } while (ready < 0 && errno == EINTR);
   if (ready < 0) return Readable::Yes;  // let read report what is wrong
   return ready > 0 ? Readable::Yes : Readable::No;

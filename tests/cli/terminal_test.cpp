@@ -4,6 +4,7 @@
 // foreground), and answers typed at the terminal are edited: the cursor keys
 // move in the line, Up recalls an earlier answer, Tab completes a file name.
 #include <signal.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,14 +39,22 @@ class OnTerminal : public ::testing::Test {
   PtyChild child_;
 };
 
-// Runs `argv` in a process group of its own, which is then a background job
-// of the terminal, as a job-control shell does for `program &`. Writes
-// "stopped N" when the job stops by signal N, then makes it the foreground
-// job, writes "foreground", and at its end "exit N".
-void RunAsBackgroundJob(const std::vector<std::string>& arguments) {
+// Runs `arguments` in a process group of its own, as a job-control shell
+// runs a job: a background job (`program &`), or the foreground job. Each
+// time the job stops, writes "stopped N" (N the signal), puts the terminal
+// back into the modes it had at the start, as a shell does, makes the job
+// the foreground job, continues it and writes "foreground". At its end:
+// "exit N" or "signal N".
+void RunAsJob(const std::vector<std::string>& arguments, bool foreground) {
+  ::signal(SIGTTOU, SIG_IGN);
+  termios shellModes{};
+  ::tcgetattr(0, &shellModes);
   const pid_t job = ::fork();
   if (job == 0) {
+    ::signal(SIGTTOU, SIG_DFL);
     ::setpgid(0, 0);
+    // A foreground job starts once it owns the terminal.
+    for (int i = 0; foreground && ::tcgetpgrp(0) != ::getpid() && i < 1000; ++i) ::usleep(1000);
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -53,25 +62,26 @@ void RunAsBackgroundJob(const std::vector<std::string>& arguments) {
     ::_exit(127);
   }
   ::setpgid(job, job);
+  if (foreground) ::tcsetpgrp(0, job);
   int status = 0;
-  if (::waitpid(job, &status, WUNTRACED) != job) return;
-  if (WIFSTOPPED(status)) {
+  for (;;) {
+    if (::waitpid(job, &status, WUNTRACED) != job) return;
+    if (!WIFSTOPPED(status)) break;
     std::printf("stopped %d\n", WSTOPSIG(status));
-    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetattr(0, TCSANOW, &shellModes);
     ::tcsetpgrp(0, job);
     ::kill(-job, SIGCONT);
     std::printf("foreground\n");
     std::fflush(stdout);
-    if (::waitpid(job, &status, 0) != job) return;
-    ::tcsetpgrp(0, ::getpgrp());
   }
+  ::tcsetpgrp(0, ::getpgrp());
   if (WIFEXITED(status)) std::printf("exit %d\n", WEXITSTATUS(status));
   if (WIFSIGNALED(status)) std::printf("signal %d\n", WTERMSIG(status));
 }
 
 TEST_F(OnTerminal, TheViewerInTheBackgroundChangesNoModesAndStopsOnlyToReadItsKey) {
   dir_.Write("A.PLT", "IN;SP1;PU0,0;PD10300,7650;");
-  child_ = StartCodeOnTerminal(dir_.path(), {}, false, [] { RunAsBackgroundJob({MIRTAN_PATH, "A"}); });
+  child_ = StartCodeOnTerminal(dir_.path(), {}, false, [] { RunAsJob({MIRTAN_PATH, "A"}, false); });
   ASSERT_GT(child_.pid, 0);
   // A mode change in the background stops the job with SIGTTOU; reading
   // the terminal stops it with SIGTTIN.
@@ -85,7 +95,7 @@ TEST_F(OnTerminal, TheViewerInTheBackgroundChangesNoModesAndStopsOnlyToReadItsKe
 }
 
 TEST_F(OnTerminal, AComposingProgramInTheBackgroundWaitsForItsFirstAnswerUntilBroughtForward) {
-  child_ = StartCodeOnTerminal(dir_.path(), {}, false, [] { RunAsBackgroundJob({ZENKETT_PATH}); });
+  child_ = StartCodeOnTerminal(dir_.path(), {}, false, [] { RunAsJob({ZENKETT_PATH}, false); });
   ASSERT_GT(child_.pid, 0);
   ASSERT_TRUE(WaitFor("stopped ")) << child_.output;
   EXPECT_TRUE(Has(child_.output, "stopped " + std::to_string(SIGTTIN))) << child_.output;
@@ -96,6 +106,36 @@ TEST_F(OnTerminal, AComposingProgramInTheBackgroundWaitsForItsFirstAnswerUntilBr
   ASSERT_TRUE(WaitFor("exit ")) << child_.output;
   EXPECT_TRUE(Has(child_.output, "exit 0")) << child_.output;
   EXPECT_TRUE(dir_.Exists("out.MF"));
+  EXPECT_TRUE(TerminalIsCooked(child_.slave));
+}
+
+// Polls the terminal's modes until `cooked` says what they are.
+bool WaitForModes(const PtyChild& child, bool cooked) {
+  for (int i = 0; i < 3000; ++i) {
+    if (TerminalIsCooked(child.slave) == cooked) return true;
+    ::usleep(10 * 1000);
+  }
+  return false;
+}
+
+TEST_F(OnTerminal, TheViewerStoppedWithCtrlZReadsSingleKeysAgainWhenContinued) {
+  dir_.Write("A.PLT", "IN;SP1;PU0,0;PD10300,7650;");
+  // No picture in the terminal: the key wait then blocks on the terminal
+  // alone, with no redraws that would look at it again.
+  child_ = StartCodeOnTerminal(dir_.path(), {{"PLOT_TERMINAL_SCREEN", "none"}}, false,
+                               [] { RunAsJob({MIRTAN_PATH, "A"}, true); });
+  ASSERT_GT(child_.pid, 0);
+  // The view waits for its key in keys mode; Ctrl-Z stops it, and the
+  // "shell" gives the terminal its usual modes back.
+  ASSERT_TRUE(WaitForModes(child_, false)) << child_.output;
+  Type("\032");
+  ASSERT_TRUE(WaitFor("foreground")) << child_.output;
+  EXPECT_TRUE(Has(child_.output, "stopped " + std::to_string(SIGTSTP))) << child_.output;
+  // Continued, it sets keys mode again: one key without Enter ends it.
+  ASSERT_TRUE(WaitForModes(child_, false)) << "keys mode was not set again: " << child_.output;
+  Type("k");
+  ASSERT_TRUE(WaitFor("exit ")) << child_.output;
+  EXPECT_TRUE(Has(child_.output, "exit 0")) << child_.output;
   EXPECT_TRUE(TerminalIsCooked(child_.slave));
 }
 
