@@ -183,6 +183,14 @@ std::string OutputNameConflict(const std::string& name, const void* self) {
   return {};
 }
 
+void RefuseConflictingOutputName(const std::string& name) {
+  if (!name.empty() && name[0] == '|') {
+    if (HoldsNul(name)) RefuseOutput(name, "a command cannot hold a NUL byte", EINVAL);
+    return;
+  }
+  CheckOutputName(name, nullptr);
+}
+
 void ForgetRunFiles() {
   TheRunFiles().plots.clear();
   TheRunFiles().outputs.clear();

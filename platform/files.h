@@ -132,5 +132,9 @@ bool IsOpenRunOutput(const ByteFile& file);
 // What stands against writing an output under this name now: empty when
 // nothing does, else the reason ("it is a plot file of this run").
 std::string OutputNameConflict(const std::string& name, const void* self = nullptr);
+// Ends the run, as an output that cannot be opened does, when the name
+// holds a NUL byte or OutputNameConflict finds something against it; a
+// dialog calls it as soon as the name is typed.
+void RefuseConflictingOutputName(const std::string& name);
 // Forgets the plot files and open outputs noted so far (for tests).
 void ForgetRunFiles();

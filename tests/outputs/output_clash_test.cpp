@@ -75,6 +75,8 @@ TEST(TwoOutputs, PclOutputIntoTheHpglOutputIsRefused) {
   const std::string answers = "1\nA\nn\nn\ny\ny\nout.x\nout.x\na\n" + std::string(40, '\n') + "0\n";
   const SplitRun split = RunSplit(folder, TRINDLEX_PATH, answers);
   EXPECT_EQ(split.run.exitCode, EEXIST) << split.run.output;
+  // Refused as soon as it is typed, before the pens are asked.
+  EXPECT_TRUE(Contains(split.run.output, "Output filespec or device for PCL? Runtime error 17: ")) << split.run.output;
   EXPECT_TRUE(Contains(split.standardError, "refusing to write 'out.x': another output of this run")) << split.standardError;
   EXPECT_EQ(folder.Read("out.x"), kOld);
   EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "Trindle.LOG", "out.x"}));
@@ -97,6 +99,7 @@ TEST_P(LaserPageIntoTheRunLog, IsRefusedAndTheLogKeepsItsLines) {
   const SplitRun split =
       RunSplit(folder, c.program, "1\nA\nn\ny\nn\n" + c.log + "\nA\n1\n1\n1\n1\n1\n1\n1\n1\n0\n");
   EXPECT_EQ(split.run.exitCode, EEXIST) << split.run.output;
+  EXPECT_TRUE(Contains(split.run.output, "Output filespec or device for PCL? Runtime error 17: ")) << split.run.output;
   EXPECT_TRUE(Contains(split.standardError, "refusing to write '" + c.log + "': another output of this run"))
       << split.standardError;
   EXPECT_EQ(folder.Read(c.log).rfind(CrLfLines({"   1 files on one page.", "A.PLT"}), 0), 0u) << folder.Read(c.log);
