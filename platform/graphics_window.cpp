@@ -97,6 +97,10 @@ bool WindowSystemStart(std::string& error) {
   if (w.videoStarted) return true;
   // Ctrl-C must still end the program as usual.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's own framebuffer, not a texture: SDL would otherwise load
+  // OpenGL (on most machines without a GPU a software one with its own
+  // threads) only to find out that it is slow, and keep it loaded.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Use the window system that was named, so that a display that cannot be
   // opened is reported instead of another video driver being tried.
   const char* x = std::getenv("DISPLAY");
@@ -148,11 +152,9 @@ bool WindowCreate(int width, int height, const WindowLook& look, std::string& er
 
 void WindowDestroy() {
   Window& w = TheWindow();
-  if (DisplayGone) {  // the connection is dead: a call through it would never return
-    w.staging = nullptr;
-    w.window = nullptr;
-    return;
-  }
+  // The connection is dead: a call through it might never return. The
+  // process is ending; the window stays as it is.
+  if (DisplayGone) return;
   if (w.staging != nullptr) SDL_FreeSurface(w.staging);
   if (w.window != nullptr) SDL_DestroyWindow(w.window);
   w.staging = nullptr;

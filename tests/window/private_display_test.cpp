@@ -105,6 +105,8 @@ TEST_F(PrivateDisplay, ProgramEndsAtOnceWhenTheDisplayGoesAway) {
     const std::string message = name + ": the display went away\n";
     EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("XIO"), std::string::npos) << "Xlib's own report: " << result.output;
+    // In a sanitizer build: nothing left unreachable on the way out.
+    EXPECT_EQ(result.output.find("ERROR: "), std::string::npos) << result.output;
     if (kind != Waiting::ViewerForItsKey) {
       // What the dialog had written before stays in front of the message.
       EXPECT_LT(result.output.find("Do you want a preview? (Y/N) "), result.output.find(message));
