@@ -13,7 +13,7 @@
 
 JobTable Job;
 bool PreviewRequested = false;
-void (*EndConverterOutput)() = nullptr;
+void (*EndConverterOutput)(const ByteFile& refused) = nullptr;
 
 std::int8_t JobCountFromAnswer(long answer) {
   // Only the low byte of the answer counts, as a signed 8-bit number.
@@ -71,7 +71,7 @@ void OpenJobFile(DialogVariant variant, RunLog* log, int number) {
       // The converter gives up; the pages it accepted stay in a whole file.
       ConsoleWriteLine("Error opening file");
       WritePlotOpenFailureLine(entry.file);
-      if (EndConverterOutput != nullptr) EndConverterOutput();
+      if (EndConverterOutput != nullptr) EndConverterOutput(entry.file);
       std::exit(0);
     }
     ConsoleBell();

@@ -46,10 +46,10 @@ enum class DialogVariant {
 // name that could be opened is ever cut (a longer one fails to open).
 constexpr int FileSpecLength = PATH_MAX;
 
-// The converter's end when a plot file cannot be opened: its output so far
-// is completed, so the accepted pages stand in a whole file. Set by the
-// converter before its dialog runs.
-extern void (*EndConverterOutput)();
+// The converter's end when a plot file cannot be opened (given the file as
+// it failed): its output so far is completed, so the accepted pages stand
+// in a whole file. Set by the converter before its dialog runs.
+extern void (*EndConverterOutput)(const ByteFile& refused);
 
 // Asks for the count and the files and opens them. The printing programs
 // log the count and the names (log may be null for the converter).

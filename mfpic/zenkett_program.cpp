@@ -40,6 +40,19 @@ void CloseOutputs() {
   CloseRunLogFile(Log);
 }
 
+// The dialog ends the run on a plot file that cannot be opened. A plot
+// that names the METAFONT file itself was to be read, not replaced: that
+// file stays as it was, and the new one goes.
+void EndOnRefusedPlot(const ByteFile& refused) {
+  if (refused.openError == PlotIsARunOutput &&
+      SameFile(IdentityOfName(refused.name), IdentityOfName(Metafont.file.target))) {
+    DiscardTextFile(Metafont.file);
+    CloseRunLogFile(Log);
+    return;
+  }
+  CloseOutputs();
+}
+
 bool AskForOutput() {
   ConsoleWrite("Do you want MFPIC output? (Y/N) ");
   return IsYes(ConsoleReadLine());
@@ -60,7 +73,7 @@ int RunZenkett() {
   StartClock(Log);
   // A plot file that cannot be opened ends the run in the dialog: the pages
   // accepted so far still make a METAFONT file that compiles.
-  EndConverterOutput = CloseOutputs;
+  EndConverterOutput = EndOnRefusedPlot;
   for (;;) {
     AskJobFiles(DialogVariant::Converter, nullptr);
     if (Job.count <= 0) break;

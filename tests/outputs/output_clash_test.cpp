@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "output_runs.h"
@@ -166,18 +167,36 @@ TEST(PlotsThatTheRunWrites, ThePrintingDialogAsksAgain) {
   EXPECT_EQ(folder.Read("Trindle.LOG"), CrLfLines({"   1 files on one page.", "A.PLT"}));
 }
 
-TEST(PlotsThatTheRunWrites, TheConverterEndsWithItsFileComplete) {
+struct ConverterPlotCase {
+  const char* name;
+  std::string output, plot;  // as typed
+  std::string file;          // the file both name
+};
+void PrintTo(const ConverterPlotCase& c, std::ostream* out) { *out << c.name; }
+
+class ConverterOutputNamedLikeAPlot : public testing::TestWithParam<ConverterPlotCase> {};
+
+TEST_P(ConverterOutputNamedLikeAPlot, EndsTheRunAndThePlotStays) {
+  const ConverterPlotCase& c = GetParam();
   ScratchFolder folder;
-  folder.Write("pic.MF", kOld);
-  const SplitRun split = RunSplit(folder, ZENKETT_PATH, "pic\n1\npic.MF\n");
+  folder.Write(c.file, kPlot);
+  const SplitRun split = RunSplit(folder, ZENKETT_PATH, c.output + "\n1\n" + c.plot + "\n");
   EXPECT_EQ(split.run.exitCode, 0) << split.run.output;
-  EXPECT_TRUE(Contains(split.run.output, "FileSpec #1? (.PLT) Error opening file\n")) << split.run.output;
-  EXPECT_EQ(split.standardError, "zenkett: cannot read 'pic.MF' as a plot file: this run writes it\n");
-  EXPECT_EQ(folder.Read("pic.MF"),
-            CrLfLines({"mag:=1000/1000; input graphbase.mf; code:=64;", "mfpicenv;",
-                       "interim hdwdr:=1; interim hdten:=1;", "interim penwd:=0.5pt;",
-                       "pickup pencircle scaled penwd;", "endmfpicenv;", "end."}));
-  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"pic.LOG", "pic.MF"}));
+  const std::string ending = "FileSpec #1? (.PLT) Error opening file\n";
+  ASSERT_GE(split.run.output.size(), ending.size());
+  EXPECT_EQ(split.run.output.substr(split.run.output.size() - ending.size()), ending);
+  EXPECT_EQ(split.standardError, "zenkett: cannot read '" + c.file + "' as a plot file: this run writes it\n");
+  EXPECT_EQ(folder.Read(c.file), kPlot);
+  std::vector<std::string> files = {c.file, c.file.substr(0, c.file.find('.') + 1) + "LOG"};
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(FolderEntries(folder), files);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, ConverterOutputNamedLikeAPlot,
+                         testing::Values(ConverterPlotCase{"PlotNamedLikeTheOutput", "pic", "pic.MF", "pic.MF"},
+                                         ConverterPlotCase{"OutputNamedLikeThePlot", "A.PLT", "A", "A.PLT"}),
+                         [](const testing::TestParamInfo<ConverterPlotCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
