@@ -24,7 +24,8 @@ enum GraphicsAdapter : int {
 };
 const char* AdapterLabel(GraphicsAdapter adapter);  // "CGA", "EGA/VGA", "Herc", "AT&T", "PC 3270"
 
-// The one graphics mode of the EGA/VGA adapter: 640 x 480, 16 colours.
+// The one graphics mode of the EGA/VGA adapter: 16 colours, 640 x 480 (or
+// 1280 x 960 in a large window, see above).
 constexpr int ModeVgaHigh = 2;
 
 // Result codes; 0 is success.

@@ -3,6 +3,7 @@
 // desktop's size. Skipped without Xvfb.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "child_runner.h"
 #include "private_x_server.h"
+#include "pty_tools.h"
 #include "scratch_folder.h"
 #include "x11_tools.h"
 #include "x_window_tools.h"
@@ -112,6 +114,33 @@ TEST_F(PrivateDisplay, ProgramEndsAtOnceWhenTheDisplayGoesAway) {
       EXPECT_LT(result.output.find("Do you want a preview? (Y/N) "), result.output.find(message));
     }
   }
+}
+
+// mirtan waiting for its key at a terminal has the terminal in its keys
+// mode; a lost display leaves it as it was before the program.
+TEST_F(PrivateDisplay, TerminalIsRestoredWhenTheDisplayGoesAway) {
+  ASSERT_TRUE(StartPrivateXServer(800, 600, server_));
+  PtyChild viewer = StartOnTerminal({MIRTAN_PATH, "VIEW"}, dir_.path(), {{"DISPLAY", server_.display}}, false);
+  ASSERT_GT(viewer.pid, 0);
+  std::string window;
+  const bool shown = FindWindowOfProcess(server_.display, viewer.pid, 20.0, window);
+  // The window is up before the key wait: wait until the terminal left its usual modes.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (shown && TerminalIsCooked(viewer.slave) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const bool keysMode = !TerminalIsCooked(viewer.slave);
+  StopPrivateXServer(server_, SIGKILL);
+  const bool ended = WaitForEnd(viewer, 5.0);
+  const bool cooked = TerminalIsCooked(viewer.slave);
+  const std::string output = viewer.output;
+  const int status = viewer.status;
+  Close(viewer);
+  ASSERT_TRUE(shown) << "no window appeared";
+  EXPECT_TRUE(keysMode) << "mirtan never waited for its key at the terminal";
+  ASSERT_TRUE(ended) << output;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  EXPECT_TRUE(cooked) << "the terminal was left in the keys mode";
+  EXPECT_NE(output.find("mirtan: the display went away"), std::string::npos) << output;
 }
 
 // The screen mode follows the desktop: on one that holds a 1280 x 960
