@@ -88,27 +88,48 @@ void HandleLineType() {
   int element = p.element;
   int kind = p.sinkKind;
   const int elementCount = p.elementCount;
+  const double length = p.patternLength;
   double dx = x2 - x1, dy = y2 - y1;
-  double u = std::sqrt(dx * dx + dy * dy) / p.patternLength;
+  const double squared = dx * dx + dy * dy;
+  double u = std::sqrt(squared) / length;
   double e = position + u;
-  double b;
-  do {
-    b = row.ends[element - 1] + repeat;
-    double px = x2, py = y2;
-    if (b < e) {
-      double t = (b - position) / u;
-      px = x1 + t * dx;
-      py = y1 + t * dy;
+  // An element ends inside the segment when b < e. On a plot of short
+  // strokes that happens in an unforeseeable part of the segments, and the
+  // mispredicted branch would wait for the square root and the division of
+  // u. So the squared length is first held against a reach a little beyond
+  // (b - position) * length: 2^-39 of b and |position| beyond, far above the
+  // rounding of e (2^-53 of them), and at least 2^-500 pattern lengths, so
+  // that the squares and u stay normal numbers. Past it the element ends
+  // inside for certain; short of it b < e decides, which then is false but
+  // for segments that end within that margin of b, so the branch on it is
+  // foreseen. (NaN fails the first test. length >= 1: PatternUsable.)
+  const double reachFactor = length * (1 + 0x1p-39);
+  const double reachStart = (position - 0x1p-39 * std::fabs(position)) * length;
+  const double shortestReach = 0x1p-500 * length;
+  auto nextElement = [&] {
+    kind = 5 - kind;
+    element = element == elementCount ? 1 : element + 1;
+    if (element == 1) ++repeat;
+  };
+  for (;;) {
+    const double b = row.ends[element - 1] + repeat;  // b >= 0
+    double reach = b * reachFactor - reachStart;
+    reach = reach < shortestReach ? shortestReach : reach;
+    if (squared > reach * reach || b < e) {
+      const double t = (b - position) / u;
+      const double px = x1 + t * dx, py = y1 + t * dy;
+      LineSink(px, py, kind);
+      Plotter.penX = px;
+      Plotter.penY = py;
+      nextElement();
+      continue;
     }
-    LineSink(px, py, kind);
-    Plotter.penX = px;
-    Plotter.penY = py;
-    if (e >= b) {
-      kind = 5 - kind;
-      element = element == elementCount ? 1 : element + 1;
-      if (element == 1) ++repeat;
-    }
-  } while (b < e);
+    LineSink(x2, y2, kind);
+    Plotter.penX = x2;
+    Plotter.penY = y2;
+    if (e >= b) nextElement();  // the segment ends on the element's end
+    break;
+  }
   p.position = e;
   p.repeat = repeat;
   p.element = static_cast<std::int16_t>(element);
