@@ -75,16 +75,27 @@ trap 'exit 130' INT TERM
 
 "${as_root[@]}" mkdir -p "$CACHE/debs/partial"
 echo "--- debootstrap $SUITE (minbase) from $MIRROR"
-if ! "${as_root[@]}" debootstrap --variant=minbase --cache-dir="$CACHE/debs" "$SUITE" "$root" "$MIRROR" \
-  >"$work/debootstrap.log" 2>&1; then
+# A second try after a failed download: the archive is reached over the
+# network, which may drop a connection now and then.
+bootstrapped=false
+for attempt in 1 2; do
+  if "${as_root[@]}" debootstrap --variant=minbase --cache-dir="$CACHE/debs" "$SUITE" "$root" "$MIRROR" \
+    >"$work/debootstrap.log" 2>&1; then
+    bootstrapped=true
+    break
+  fi
   tail -n 30 "$work/debootstrap.log" >&2
-  exit 1
-fi
+  echo "package-test: debootstrap failed (attempt $attempt)" >&2
+  "${as_root[@]}" rm -rf --one-file-system "$root"
+  sleep 5
+done
+$bootstrapped || exit 1
 "${as_root[@]}" tee "$root/etc/apt/sources.list" >/dev/null <<EOF
 deb $MIRROR $SUITE main
 deb $MIRROR $SUITE-updates main
 deb http://deb.debian.org/debian-security $SUITE-security main
 EOF
+echo 'Acquire::Retries "3";' | "${as_root[@]}" tee "$root/etc/apt/apt.conf.d/80retries" >/dev/null
 "${as_root[@]}" cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 "${as_root[@]}" mount -t proc proc "$root/proc"
 "${as_root[@]}" mount --bind /dev/pts "$root/dev/pts"
