@@ -89,17 +89,23 @@ TEST(ConsoleWrite, ARunThatWritesEverythingEndsWithZeroAndSaysNothingOnStandardE
   EXPECT_EQ(run.errors, "");
 }
 
-// The viewer has drawn its plot and waits for its key; its standard input
-// is a pipe that stays open, then ends without a key.
-TEST(ViewerKeyWait, TheEndOfThePipeEndsTheView) {
-  const ScratchFolder folder;
+// The viewer on a small plot in `folder`, its standard input a pipe that
+// stays open until the test closes it.
+RunningChild StartViewerOnOpenPipe(const ScratchFolder& folder) {
   folder.Write("A.PLT", "IN;SP1;PU0,0;PD10300,7650;");
   ChildOptions options;
   options.arguments = {MIRTAN_PATH, "A"};
   options.workDir = folder.path();
   options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
   options.input = ChildInput::OpenEmpty;
-  RunningChild child = StartChild(options);
+  return StartChild(options);
+}
+
+// The viewer has drawn its plot and waits for its key; the pipe then ends
+// without a key.
+TEST(ViewerKeyWait, TheEndOfThePipeEndsTheView) {
+  const ScratchFolder folder;
+  RunningChild child = StartViewerOnOpenPipe(folder);
   ASSERT_GT(child.pid, 0);
   // Long enough for a tiny plot to be drawn: the wait has begun.
   ::usleep(500 * 1000);
@@ -113,13 +119,7 @@ TEST(ViewerKeyWait, TheEndOfThePipeEndsTheView) {
 
 TEST(ViewerKeyWait, AKeyFromThePipeStillEndsTheView) {
   const ScratchFolder folder;
-  folder.Write("A.PLT", "IN;SP1;PU0,0;PD10300,7650;");
-  ChildOptions options;
-  options.arguments = {MIRTAN_PATH, "A"};
-  options.workDir = folder.path();
-  options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
-  options.input = ChildInput::OpenEmpty;
-  RunningChild child = StartChild(options);
+  RunningChild child = StartViewerOnOpenPipe(folder);
   ASSERT_GT(child.pid, 0);
   ::usleep(300 * 1000);
   ASSERT_TRUE(SendChildInput(child, "k"));
