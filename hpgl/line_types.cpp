@@ -138,16 +138,16 @@ void HandleLineType() {
 
 // The visible piece, solid or dashed; afterwards the pen is at its end.
 static void SendSegment(double x1, double y1, double x2, double y2) {
-  if (Plotter.lineType <= 0 || !PatternUsable()) {
-    if (x1 != Plotter.penX || y1 != Plotter.penY) {
-      LineSink(x1, y1, SinkMove);
-      Plotter.penX = x1;
-      Plotter.penY = y1;
-    }
-    LineSink(x2, y2, SinkDraw);
-  } else {
-    DashSegment(x1, y1, x2, y2);
+  if (Plotter.lineType > 0 && PatternUsable()) {
+    DashSegment(x1, y1, x2, y2);  // its last sink call leaves the pen at (x2, y2)
+    return;
   }
+  if (x1 != Plotter.penX || y1 != Plotter.penY) {
+    LineSink(x1, y1, SinkMove);
+    Plotter.penX = x1;
+    Plotter.penY = y1;
+  }
+  LineSink(x2, y2, SinkDraw);
   Plotter.penX = x2;
   Plotter.penY = y2;
 }
