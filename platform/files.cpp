@@ -267,7 +267,6 @@ void CloseTextFile(TextFile& file) {
   errno = 0;
   int error = 0;
   if (std::fflush(stream) != 0) error = errno;
-  if (error == 0 && !file.temporary.empty()) error = SyncDescriptor(::fileno(stream));
   if (std::fclose(stream) != 0 && error == 0) error = errno;
   if (error != 0) {
     RemoveTemporary(file.temporary);
@@ -400,9 +399,8 @@ void CloseRawOutput(RawOutput& out) {
   ForgetOutput(&out);
   int fd = out.fd;
   out.fd = -1;
-  int syncError = out.temporary.empty() ? 0 : SyncDescriptor(fd);
-  const bool closed = (::close(fd) == 0 || errno == EINTR) && syncError == 0;
-  const int closeError = syncError != 0 ? syncError : errno;
+  const bool closed = ::close(fd) == 0 || errno == EINTR;
+  const int closeError = errno;
   if (out.command >= 0) {
     const int status = WaitCommand(out);
     if (status != 0)

@@ -55,7 +55,9 @@ void CheckOutputName(const std::string& name, const void* self);
 // that takes no new file.
 int CreateTemporaryFor(const std::string& name, std::string& temporary, std::string& target);
 void RemoveTemporary(std::string& temporary);
-// Puts the complete temporary in the target's place; 0 or errno.
+// Puts the complete temporary in the target's place; 0 or errno. The
+// rename is atomic for every way the program itself can end, so the data is
+// not forced to the disk first: a sync cost the converter a third of its
+// time on an 8 MB page, and after a crash of the whole system the file
+// system's own ordering of a file renamed over another applies.
 int CommitTemporary(std::string& temporary, const std::string& target);
-// The data is on the disk before the name points at it; 0 or errno.
-int SyncDescriptor(int fd);

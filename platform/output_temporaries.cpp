@@ -161,8 +161,3 @@ int CommitTemporary(std::string& temporary, const std::string& target) {
   temporary.clear();
   return error;
 }
-
-int SyncDescriptor(int fd) {
-  if (::fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS) return 0;
-  return errno;
-}
