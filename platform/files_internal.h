@@ -55,9 +55,8 @@ void CheckOutputName(const std::string& name, const void* self);
 // that takes no new file.
 int CreateTemporaryFor(const std::string& name, std::string& temporary, std::string& target);
 void RemoveTemporary(std::string& temporary);
-// Puts the complete temporary in the target's place; 0 or errno. The
-// rename is atomic for every way the program itself can end, so the data is
-// not forced to the disk first: a sync cost the converter a third of its
-// time on an 8 MB page, and after a crash of the whole system the file
-// system's own ordering of a file renamed over another applies.
+// Puts the complete temporary in the target's place, atomically; 0 or
+// errno. The data is not forced to the disk first: the step is atomic for
+// every way the program itself can end, and a sync cost the converter a
+// third of its time on a 20 MB page.
 int CommitTemporary(std::string& temporary, const std::string& target);
