@@ -60,7 +60,7 @@ bool OpenByteFile(ByteFile& file, const std::string& name) {
 
 namespace {
 
-// The spellings tried for a spec, the spec itself first.
+// The spellings tried for a name as typed, that name itself first.
 std::vector<std::string> PlotSpellings(const std::string& spec) {
   std::vector<std::string> names = {spec};
   const std::size_t start = LastComponentStart(spec);
@@ -107,7 +107,7 @@ bool OpenPlotFile(ByteFile& file, std::string& spec, PlotReading reading) {
       spec = name;
       return true;
     }
-    // The spec's own failure tells most, unless another spelling exists
+    // The failure of the name as typed tells most, unless another spelling exists
     // and failed for a reason of its own.
     if (failedName.empty() || (failedError == ENOENT && file.openError != ENOENT)) {
       failedName = file.name;

@@ -199,7 +199,7 @@ TEST_P(PlotSpellings, AreTriedAfterTheSpecItself) {
     const int got = ReadBlock(file, block, sizeof block);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block), static_cast<std::size_t>(got)), c.opened);
   } else {
-    EXPECT_EQ(file.name, folder.path() + "/" + c.spec);  // the spec's own failure is the one told
+    EXPECT_EQ(file.name, folder.path() + "/" + c.spec);  // the failure of the name as typed is the one told
     EXPECT_EQ(file.openError, ENOENT);
   }
   CloseByteFile(file);
