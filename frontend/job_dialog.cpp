@@ -42,14 +42,11 @@ bool AskYesNo(const std::string& question) {
 // passes cannot read again, or it is one of the run's own outputs.
 bool OpenJobPlotFile(JobFile& entry, std::string& spec) {
   if (!OpenPlotFile(entry.file, spec, PlotReading::Repeatedly)) return false;
-  if (IsOpenRunOutput(entry.file)) {
-    CloseByteFile(entry.file);
-    entry.file.name = spec;
-    entry.file.openError = PlotIsARunOutput;
-    return false;
-  }
-  NoteRunPlotFile(entry.file);
-  return true;
+  if (NoteRunPlotFile(entry.file)) return true;
+  CloseByteFile(entry.file);
+  entry.file.name = spec;
+  entry.file.openError = PlotIsARunOutput;
+  return false;
 }
 
 void OpenJobFile(DialogVariant variant, RunLog* log, int number) {

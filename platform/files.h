@@ -124,11 +124,10 @@ struct FileIdentity {
 FileIdentity IdentityOfName(const std::string& name);
 bool SameFile(const FileIdentity& a, const FileIdentity& b);
 // The plot files of the run (the job dialog notes every file it opens): no
-// output of the run may replace one of them later.
-void NoteRunPlotFile(const ByteFile& file);
-// The open file is one that an output of this run, open now, writes or will
-// replace.
-bool IsOpenRunOutput(const ByteFile& file);
+// output of the run may replace one of them later. False, and nothing
+// noted, when the open file is one that an output of this run, open now,
+// writes or will replace.
+bool NoteRunPlotFile(const ByteFile& file);
 // What stands against writing an output under this name now: empty when
 // nothing does, else the reason ("it is a plot file of this run").
 std::string OutputNameConflict(const std::string& name, const void* self = nullptr);

@@ -116,17 +116,13 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   return !a.path.empty() && a.path == b.path;
 }
 
-void NoteRunPlotFile(const ByteFile& file) {
-  if (file.fd < 0) return;
-  TheRunFiles().plots.push_back(IdentityOfOpenFile(file.fd, file.name));
-}
-
-bool IsOpenRunOutput(const ByteFile& file) {
-  if (file.fd < 0) return false;
+bool NoteRunPlotFile(const ByteFile& file) {
+  if (file.fd < 0) return true;
   const FileIdentity plot = IdentityOfOpenFile(file.fd, file.name);
   for (const RunOutput& output : TheRunFiles().outputs)
-    if (SameFile(plot, output.target) || SameFile(plot, output.written)) return true;
-  return false;
+    if (SameFile(plot, output.target) || SameFile(plot, output.written)) return false;
+  TheRunFiles().plots.push_back(plot);
+  return true;
 }
 
 std::string OutputNameConflict(const std::string& name, const void* self) {
