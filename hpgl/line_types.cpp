@@ -1,5 +1,6 @@
 #include "line_types.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -117,7 +118,11 @@ void HandleLineType() {
     reach = reach < shortestReach ? shortestReach : reach;
     if (squared > reach * reach || b < e) {
       const double t = (b - position) / u;
-      const double px = x1 + t * dx, py = y1 + t * dy;
+      // Rounding may put a dash end a few last-place units beyond the
+      // segment's end, which may lie on the window's edge: the point is
+      // held within the segment's bounds, which it can only leave so.
+      const double px = std::clamp(x1 + t * dx, std::min(x1, x2), std::max(x1, x2));
+      const double py = std::clamp(y1 + t * dy, std::min(y1, y2), std::max(y1, y2));
       LineSink(px, py, kind);
       Plotter.penX = px;
       Plotter.penY = py;
