@@ -1,6 +1,5 @@
 #include "line_types.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -118,11 +117,14 @@ void HandleLineType() {
     reach = reach < shortestReach ? shortestReach : reach;
     if (squared > reach * reach || b < e) {
       const double t = (b - position) / u;
+      double px = x1 + t * dx, py = y1 + t * dy;
       // Rounding may put a dash end a few last-place units beyond the
-      // segment's end, which may lie on the window's edge: the point is
-      // held within the segment's bounds, which it can only leave so.
-      const double px = std::clamp(x1 + t * dx, std::min(x1, x2), std::max(x1, x2));
-      const double py = std::clamp(y1 + t * dy, std::min(y1, y2), std::max(y1, y2));
+      // segment's end, which may lie on the window's edge: such a point is
+      // taken back to the end (a branch that is almost never taken).
+      if ((px - x2) * dx > 0 || (py - y2) * dy > 0) [[unlikely]] {
+        if ((px - x2) * dx > 0) px = x2;
+        if ((py - y2) * dy > 0) py = y2;
+      }
       LineSink(px, py, kind);
       Plotter.penX = px;
       Plotter.penY = py;
