@@ -14,7 +14,8 @@ namespace {
 
 constexpr double ToolDeadline = 20.0;
 
-ChildResult RunTool(const std::string& display, std::vector<std::string> arguments, const std::string& workDir = {}) {
+ChildResult RunTool(const std::string& display, std::vector<std::string> arguments, const std::string& workDir = {},
+                    double deadline = ToolDeadline) {
   ChildOptions options;
   // The tools are found on the usual system path, not through PATH
   // lookups of execv.
@@ -28,7 +29,7 @@ ChildResult RunTool(const std::string& display, std::vector<std::string> argumen
   options.workDir = workDir;
   options.setEnv = {{"DISPLAY", display}};
   options.unsetEnv = {"WAYLAND_DISPLAY"};
-  return RunChild(options, ToolDeadline);
+  return RunChild(options, deadline);
 }
 
 bool Succeeded(const ChildResult& r) { return !r.timedOut && r.exited && r.exitCode == 0; }
@@ -67,7 +68,9 @@ std::uint32_t Picture::At(int x, int y) const {
 bool FindWindowOfProcess(const std::string& display, pid_t pid, double timeoutSeconds, std::string& windowId) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
-    ChildResult r = RunTool(display, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+    // Each search gets a few seconds: on a loaded machine one that hangs is
+    // killed and tried again instead of using up the whole wait.
+    ChildResult r = RunTool(display, {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}, {}, 3.0);
     if (Succeeded(r)) {
       auto lines = OutputLines(r.output);
       if (!lines.empty() && !lines.front().empty()) {

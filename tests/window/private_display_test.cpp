@@ -85,7 +85,9 @@ TEST_F(PrivateDisplay, ProgramEndsAtOnceWhenTheDisplayGoesAway) {
       name = "mirtan";
       Start(MIRTAN_PATH, {"VIEW"});
       std::string window;
-      ASSERT_TRUE(FindWindowOfProcess(server_.display, child_.pid, 20.0, window)) << "no window appeared";
+      ASSERT_TRUE(FindWindowOfProcess(server_.display, child_.pid, 40.0, window))
+          << "no window appeared; mirtan " << (ChildRunning(child_) ? "still runs" : "has ended") << ":\n"
+          << ChildOutputSoFar(child_);
     } else {
       name = "zenkett";
       Start(ZENKETT_PATH, {});
@@ -94,7 +96,9 @@ TEST_F(PrivateDisplay, ProgramEndsAtOnceWhenTheDisplayGoesAway) {
       if (kind == Waiting::PreviewForEnter) {
         SendChildInput(child_, "y\n");
         std::string window;
-        ASSERT_TRUE(FindWindowOfProcess(server_.display, child_.pid, 20.0, window)) << "no preview appeared";
+        ASSERT_TRUE(FindWindowOfProcess(server_.display, child_.pid, 40.0, window))
+            << "no preview appeared; zenkett " << (ChildRunning(child_) ? "still runs" : "has ended") << ":\n"
+            << ChildOutputSoFar(child_);
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
