@@ -79,11 +79,21 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries of what the build linked (libc, libstdc++, SDL2,
-# libchafa) come from dpkg-shlibdeps. METAFONT is only needed to compile
-# zenkett's output: texlive-binaries has mf, texlive-base its plain base and
-# the printer modes.
+# The runtime libraries of what the build linked (libc, libstdc++, libedit)
+# come from dpkg-shlibdeps. SDL2 and libchafa are loaded only when a screen is
+# shown (platform/screen_libraries.cpp), so dpkg-shlibdeps does not see them:
+# they are named here, at the versions whose functions the programs call.
+# METAFONT is only needed to compile zenkett's output: texlive-binaries has
+# mf, texlive-base its plain base and the printer modes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(plot_screen_depends)
+if(TARGET PkgConfig::SDL2)
+  list(APPEND plot_screen_depends "libsdl2-2.0-0 (>= 2.0.12)")
+endif()
+if(TARGET PkgConfig::CHAFA)
+  list(APPEND plot_screen_depends "libchafa0 (>= 1.6.0)")
+endif()
+list(JOIN plot_screen_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "texlive-binaries, texlive-base")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion, cups-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA

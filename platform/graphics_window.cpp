@@ -1,11 +1,11 @@
 // SDL2 window for the framebuffer: a window surface filled by a scaled blit
 // of a 32-bit copy of the screen, which works on every X or Wayland server
-// without a GPU.
+// without a GPU. libSDL2 is loaded when a window is first wanted
+// (screen_libraries.h); where it cannot be, there is no window system.
 #include "graphics_window.h"
 
 #ifdef PLOT_HAVE_SDL
 
-#include <SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "screen_libraries.h"
 #include "terminal_screen.h"
 
 namespace {
@@ -32,6 +33,10 @@ Window& TheWindow() {
   static Window window;
   return window;
 }
+
+// The SDL2 functions; only called once WindowSupported has found them, which
+// every way to a started video or an open window goes through.
+const SdlFunctions& Sdl() { return *SdlLibrary(); }
 
 // Set once the display's connection broke; read by the exit handlers.
 volatile bool DisplayGone = false;
@@ -52,7 +57,7 @@ int DisplayWentAway(XDisplay*) {
 
 // SDL loads libX11 itself; its handler is set in that very library.
 void WatchDisplayConnection() {
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = Sdl().SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
   void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (xlib == nullptr) return;
@@ -65,7 +70,7 @@ void WatchDisplayConnection() {
 
 int ScaleForDesktop(int width, int height) {
   SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
+  if (Sdl().SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
   // Leave room for panels and window borders: the screen may take 90 %.
   const int byWidth = static_cast<int>(desktop.w * 0.9 / width);
   const int byHeight = static_cast<int>(desktop.h * 0.9 / height);
@@ -90,17 +95,21 @@ int KeyCode(const SDL_KeyboardEvent& key) {
 
 }  // namespace
 
-bool WindowSupported() { return true; }
+bool WindowSupported() { return SdlLibrary() != nullptr; }
 
 bool WindowSystemStart(std::string& error) {
   Window& w = TheWindow();
   if (w.videoStarted) return true;
+  if (!WindowSupported()) {
+    error = "libSDL2 cannot be loaded";
+    return false;
+  }
   // Ctrl-C must still end the program as usual.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's own framebuffer, not a texture: SDL would otherwise load
   // OpenGL (on most machines without a GPU a software one with its own
   // threads) only to find out that it is slow, and keep it loaded.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Use the window system that was named, so that a display that cannot be
   // opened is reported instead of another video driver being tried.
   const char* x = std::getenv("DISPLAY");
@@ -108,11 +117,11 @@ bool WindowSystemStart(std::string& error) {
   const bool haveX = x != nullptr && *x != '\0';
   const bool haveWayland = wayland != nullptr && *wayland != '\0';
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && haveX != haveWayland) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, haveX ? "x11" : "wayland");
+    Sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, haveX ? "x11" : "wayland");
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
-    SDL_Quit();  // also lets go of the session bus, which SDL may have joined
+  if (Sdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = Sdl().SDL_GetError();
+    Sdl().SDL_Quit();  // also lets go of the session bus, which SDL may have joined
     return false;
   }
   w.videoStarted = true;
@@ -130,17 +139,17 @@ bool WindowCreate(int width, int height, const WindowLook& look, std::string& er
   const char* name = program_invocation_short_name;
   const std::string title = !look.title.empty() ? look.title : name != nullptr ? name : "screen";
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (look.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
-                              height * scale, flags);
+  w.window = Sdl().SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width * scale, height * scale, flags);
   if (w.window == nullptr) {
-    error = SDL_GetError();
+    error = Sdl().SDL_GetError();
     WindowDestroy();
     return false;
   }
   w.visible = !look.hidden;
-  w.staging = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  w.staging = Sdl().SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (w.staging == nullptr) {
-    error = SDL_GetError();
+    error = Sdl().SDL_GetError();
     WindowDestroy();
     return false;
   }
@@ -155,8 +164,8 @@ void WindowDestroy() {
   // The connection is dead: a call through it might never return. The
   // process is ending; the window stays as it is.
   if (DisplayGone) return;
-  if (w.staging != nullptr) SDL_FreeSurface(w.staging);
-  if (w.window != nullptr) SDL_DestroyWindow(w.window);
+  if (w.staging != nullptr) Sdl().SDL_FreeSurface(w.staging);
+  if (w.window != nullptr) Sdl().SDL_DestroyWindow(w.window);
   w.staging = nullptr;
   w.window = nullptr;
   // SDL's video stays up until the process ends: the next job opens its
@@ -167,17 +176,17 @@ void WindowDestroy() {
 bool WindowExists() { return TheWindow().window != nullptr; }
 
 void WindowSetTitle(const std::string& title) {
-  if (TheWindow().window != nullptr) SDL_SetWindowTitle(TheWindow().window, title.c_str());
+  if (TheWindow().window != nullptr) Sdl().SDL_SetWindowTitle(TheWindow().window, title.c_str());
 }
 
 void WindowSetVisible(bool visible) {
   Window& w = TheWindow();
   if (w.window == nullptr || w.visible == visible) return;
   if (visible) {
-    SDL_ShowWindow(w.window);
-    SDL_RaiseWindow(w.window);
+    Sdl().SDL_ShowWindow(w.window);
+    Sdl().SDL_RaiseWindow(w.window);
   } else {
-    SDL_HideWindow(w.window);
+    Sdl().SDL_HideWindow(w.window);
   }
   w.visible = visible;
 }
@@ -189,9 +198,9 @@ bool WindowDisplayLost() { return DisplayGone; }
 void WindowShow(const std::uint8_t* indices, const std::uint32_t* palette, bool blank) {
   Window& w = TheWindow();
   if (w.window == nullptr || !w.visible) return;  // a hidden window is drawn when it is shown
-  SDL_Surface* target = SDL_GetWindowSurface(w.window);
+  SDL_Surface* target = Sdl().SDL_GetWindowSurface(w.window);
   if (target == nullptr) return;
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  Sdl().SDL_FillRect(target, nullptr, Sdl().SDL_MapRGB(target->format, 0, 0, 0));
   if (!blank) {
     // As large as the window allows, keeping the screen's aspect, centred.
     SDL_Rect place{0, 0, target->w, target->h};
@@ -213,24 +222,24 @@ void WindowShow(const std::uint8_t* indices, const std::uint32_t* palette, bool 
       reduced = ReduceKeepingLines(indices, w.width, w.height, source.w, source.h);
       indices = reduced.data();
     }
-    if (SDL_LockSurface(w.staging) != 0) return;
+    if (Sdl().SDL_LockSurface(w.staging) != 0) return;
     for (int y = 0; y < source.h; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(w.staging->pixels) +
                                                    static_cast<std::ptrdiff_t>(y) * w.staging->pitch);
       const std::uint8_t* from = indices + static_cast<std::ptrdiff_t>(y) * source.w;
       for (int x = 0; x < source.w; ++x) row[x] = 0xFF000000u | palette[from[x]];
     }
-    SDL_UnlockSurface(w.staging);
-    SDL_BlitScaled(w.staging, &source, target, &place);
+    Sdl().SDL_UnlockSurface(w.staging);
+    Sdl().SDL_UpperBlitScaled(w.staging, &source, target, &place);
   }
-  SDL_UpdateWindowSurface(w.window);
+  Sdl().SDL_UpdateWindowSurface(w.window);
 }
 
 WindowEvents WindowPoll(std::deque<int>& keys) {
   WindowEvents events;
   if (TheWindow().window == nullptr) return events;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (Sdl().SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT: events.closed = true; break;
       case SDL_WINDOWEVENT:

@@ -15,9 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#ifdef PLOT_HAVE_CHAFA
-#include <chafa.h>
-#endif
+#include "screen_libraries.h"
 
 extern char** environ;
 
@@ -102,6 +100,9 @@ std::vector<std::uint8_t> ReduceKeepingLines(const std::uint8_t* indices, int wi
 
 namespace {
 
+// The libchafa functions; only called once ChafaLibrary has found them.
+const ChafaFunctions& Chafa() { return *ChafaLibrary(); }
+
 // Printing needs the sequences of the kind chosen even where the terminal's
 // entry lacks them (a kind forced by the user): take them from a terminal
 // known to have them.
@@ -114,7 +115,7 @@ ChafaTermInfo* TermInfoFor(TerminalPictureKind kind) {
   if (kind == TerminalPictureKind::Sixel) environment = sixel;
   if (kind == TerminalPictureKind::Kitty) environment = kitty;
   if (kind == TerminalPictureKind::Iterm) environment = iterm;
-  return chafa_term_db_detect(chafa_term_db_get_default(), const_cast<gchar**>(environment));
+  return Chafa().chafa_term_db_detect(Chafa().chafa_term_db_get_default(), const_cast<gchar**>(environment));
 }
 
 ChafaPixelMode PixelModeOf(TerminalPictureKind kind) {
@@ -149,12 +150,12 @@ std::vector<std::uint8_t> Enlarge(const std::vector<std::uint8_t>& indices, int 
 
 }  // namespace
 
-bool TerminalPictureSupported() { return true; }
+bool TerminalPictureSupported() { return ChafaLibrary() != nullptr; }
 
 std::string RenderTerminalPicture(const std::uint8_t* indices, const std::uint32_t* palette, int width, int height,
                                   const TerminalPictureSettings& settings) {
   if (width <= 0 || height <= 0 || settings.columns <= 0 || settings.rows <= 0 ||
-      settings.kind == TerminalPictureKind::None)
+      settings.kind == TerminalPictureKind::None || !TerminalPictureSupported())
     return {};
   // Symbols: one flat block of chafa's 8 x 8 cell for each braille dot (2 x
   // 4 in a cell), so that block and braille symbols meet flat colours.
@@ -184,40 +185,42 @@ std::string RenderTerminalPicture(const std::uint8_t* indices, const std::uint32
     rgba[4 * i + 2] = static_cast<std::uint8_t>(colour);
     rgba[4 * i + 3] = 255;
   }
-  ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BRAILLE |
-                                                                     CHAFA_SYMBOL_TAG_SPACE));
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, settings.columns, settings.rows);
+  const ChafaFunctions& chafa = Chafa();
+  ChafaSymbolMap* symbols = chafa.chafa_symbol_map_new();
+  chafa.chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
+                                                                           CHAFA_SYMBOL_TAG_BRAILLE |
+                                                                           CHAFA_SYMBOL_TAG_SPACE));
+  ChafaCanvasConfig* config = chafa.chafa_canvas_config_new();
+  chafa.chafa_canvas_config_set_geometry(config, settings.columns, settings.rows);
   if (settings.cellWidth > 0 && settings.cellHeight > 0)
-    chafa_canvas_config_set_cell_geometry(config, settings.cellWidth, settings.cellHeight);
-  chafa_canvas_config_set_pixel_mode(config, PixelModeOf(settings.kind));
+    chafa.chafa_canvas_config_set_cell_geometry(config, settings.cellWidth, settings.cellHeight);
+  chafa.chafa_canvas_config_set_pixel_mode(config, PixelModeOf(settings.kind));
   // Images carry colours of their own, whatever the terminal's text colours.
   // Sixel takes the fixed 240-colour palette: the palette libchafa builds
   // from the picture blends a plot's few thin lines into the black around.
   ChafaCanvasMode canvasMode = CHAFA_CANVAS_MODE_TRUECOLOR;
   if (settings.kind == TerminalPictureKind::Symbols) canvasMode = CanvasModeOf(settings.colours);
   if (settings.kind == TerminalPictureKind::Sixel) canvasMode = CHAFA_CANVAS_MODE_INDEXED_240;
-  chafa_canvas_config_set_canvas_mode(config, canvasMode);
-  chafa_canvas_config_set_symbol_map(config, symbols);
+  chafa.chafa_canvas_config_set_canvas_mode(config, canvasMode);
+  chafa.chafa_canvas_config_set_symbol_map(config, symbols);
   // The screen has 16 flat colours: no dithering or contrast stretching, so
   // a cell of one colour shows exactly that colour.
-  chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  chafa.chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+  chafa.chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   // The median: where a symbol's shape misses a few pixels of a line, the
   // cell keeps the line's colour and the background's, not a blend.
-  chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
-  ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), shownWidth, shownHeight,
-                               shownWidth * 4);
+  chafa.chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
+  ChafaCanvas* canvas = chafa.chafa_canvas_new(config);
+  chafa.chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), shownWidth,
+                                     shownHeight, shownWidth * 4);
   ChafaTermInfo* info = TermInfoFor(settings.kind);
-  GString* printed = chafa_canvas_print(canvas, info);
+  GString* printed = chafa.chafa_canvas_print(canvas, info);
   std::string output(printed->str, printed->len);
-  g_string_free(printed, TRUE);
-  chafa_term_info_unref(info);
-  chafa_canvas_unref(canvas);
-  chafa_canvas_config_unref(config);
-  chafa_symbol_map_unref(symbols);
+  (chafa.g_string_free)(printed, TRUE);  // glib may make the name a macro
+  chafa.chafa_term_info_unref(info);
+  chafa.chafa_canvas_unref(canvas);
+  chafa.chafa_canvas_config_unref(config);
+  chafa.chafa_symbol_map_unref(symbols);
   return output;
 }
 
@@ -238,24 +241,29 @@ TerminalPictureChoice ChooseTerminalPicture() {
   if (!ParseTerminalChoice(value != nullptr ? value : "", choice, forced)) choice = TerminalChoice::Detect;
   const char* term = std::getenv("TERM");
   if (choice == TerminalChoice::Detect && term != nullptr && std::strcmp(term, "dumb") == 0) return result;
-  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environ);
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
+  // No picture is asked for, or none can be drawn: libchafa stays unloaded,
+  // or was not found.
+  if (choice == TerminalChoice::Forced && forced == TerminalPictureKind::None) return result;
+  if (!TerminalPictureSupported()) return result;
+  const ChafaFunctions& chafa = Chafa();
+  ChafaTermInfo* info = chafa.chafa_term_db_detect(chafa.chafa_term_db_get_default(), environ);
+  if (chafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
     result.colours = TerminalColours::Direct;
-  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
+  else if (chafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
     result.colours = TerminalColours::Indexed256;
   else
     result.colours = TerminalColours::Indexed16;
   if (choice == TerminalChoice::Forced)
     result.kind = forced;
-  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+  else if (chafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
     result.kind = TerminalPictureKind::Kitty;
-  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
+  else if (chafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
     result.kind = TerminalPictureKind::Iterm;
-  else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+  else if (chafa.chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS))
     result.kind = TerminalPictureKind::Sixel;
   else
     result.kind = TerminalPictureKind::Symbols;
-  chafa_term_info_unref(info);
+  chafa.chafa_term_info_unref(info);
   return result;
 }
 
