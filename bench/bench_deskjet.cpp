@@ -41,7 +41,7 @@ void OutputPass() {
 
 void SendPage(const char* output) { SendDeskJetPage(output, false); }
 
-void RasterizeOnly() { RasterizeBands(DeskJetBand, DrawDeskJetVector, [](int) {}); }
+void RasterizeOnly() { RasterizeBands(DeskJetBand, DrawDeskJetVector, [](const BandBitmap&, int) {}); }
 
 const StoreProgram Trindlex{
     "DeskJet", SetJob, OutputPass, &DeskJetBand, PrepareDeskJetBand, PlaceDeskJetBand, SendPage, RasterizeOnly,

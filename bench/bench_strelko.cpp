@@ -24,7 +24,7 @@ void SendPage(const char* output) {
   SendStrelkoPage(output, false, nullptr);
 }
 
-void RasterizeOnly() { RasterizeBands(StoreBand, DrawStoredVector, [](int) {}); }
+void RasterizeOnly() { RasterizeBands(StoreBand, DrawStoredVector, [](const BandBitmap&, int) {}); }
 
 const StoreProgram Strelko{
     "Strelko", SetLaserBenchJob, OutputPass, &StoreBand, PrepareStoreBand, PlaceStoreBand, SendPage, RasterizeOnly,

@@ -10,7 +10,7 @@
 // The program gives its own drawing and sending as template arguments, so
 // that the loop has no indirect call per vector:
 //   draw(const PlotVector&, const BandBitmap&)   the vector's part inside the band
-//   send(int rows)                               band rows 0 .. rows-1
+//   send(const BandBitmap&, int rows)            band rows 0 .. rows-1
 #pragma once
 #include <cstdint>
 
@@ -57,7 +57,7 @@ std::uint64_t RasterizeBands(BandBitmap& band, Draw draw, Send send) {
     }
     // The band is complete: no later vector can reach into it.
     ConsoleWrite("Printing...");
-    send(band.bandRows);
+    send(band, band.bandRows);
     ConsoleWriteLine(FormatInteger(DonePercentage(finished, Vectors.count), 3) + "% Done");
     ClearBand(band);
     band.firstRow = band.lastRow + 1;
@@ -70,7 +70,7 @@ std::uint64_t RasterizeBands(BandBitmap& band, Draw draw, Send send) {
   std::int32_t rows = highestRow - band.firstRow + 1;
   if (rows > band.bandRows) rows = band.bandRows;
   if (rows < 0) rows = 0;
-  send(static_cast<int>(rows));
+  send(band, static_cast<int>(rows));
   ConsoleWriteLine(FormatInteger(DonePercentage(finished, Vectors.count), 3) + "% Done");
   return finished;
 }

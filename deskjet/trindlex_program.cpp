@@ -10,6 +10,7 @@
 #include "../platform/format.h"
 #include "../platform/graphics.h"
 #include "../platform/memory.h"
+#include "../platform/processors.h"
 #include "band_bitmap.h"
 #include "band_loop.h"
 #include "deskjet_pcl.h"
@@ -17,6 +18,7 @@
 #include "hpgl.h"
 #include "hpgl_output_file.h"
 #include "job_dialog.h"
+#include "parallel_bands.h"
 #include "pcl_output_questions.h"
 #include "pen_dialog.h"
 #include "pen_table.h"
@@ -159,7 +161,7 @@ bool PrepareDeskJetBand() {
 
 void SendDeskJetPage(const std::string& name, bool relative) {
   PclStart(name, PlacementOfJob(relative));
-  RasterizeBands(DeskJetBand, DrawDeskJetVector, [](int rows) { SendBandRows(DeskJetBand, rows); });
+  RasterizeBandsInParallel(DeskJetBand, DrawDeskJetVector, SendBandRows, UsableProcessors());
   PclEnd(relative);
 }
 

@@ -1,6 +1,7 @@
 #include "vector_store.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "../platform/memory.h"
 
@@ -19,6 +20,7 @@ bool StoreVectorRecord(const PlotVector& v) {
     Vectors.chunks.push_back(chunk);
   }
   PlotVector& record = VectorAt(index);
+  Vectors.rowHeadsValid = false;
   record = v;
   record.next = Vectors.head;
   Vectors.head = index;
@@ -29,6 +31,9 @@ bool StoreVectorRecord(const PlotVector& v) {
 void ReleaseVectors() {
   for (PlotVector* chunk : Vectors.chunks) FreeBlock(chunk);
   Vectors.chunks.clear();
+  Vectors.rowHeads.clear();
+  Vectors.rowHeads.shrink_to_fit();
+  Vectors.rowHeadsValid = false;
   Vectors.head = NoVector;
   Vectors.count = 0;
   Vectors.records = 0;
@@ -64,4 +69,15 @@ void SortVectors() {
     tail = last[row];
   }
   Vectors.head = head;
+  // The first chains become the row table: from the bottom row up, each row
+  // points at its own chain or, when it has none, at the next row's.
+  std::uint32_t below = NoVector;
+  for (std::size_t row = Rows; row-- > 0;) {
+    if (first[row] != NoVector)
+      below = first[row];
+    else
+      first[row] = below;
+  }
+  Vectors.rowHeads = std::move(first);
+  Vectors.rowHeadsValid = true;
 }

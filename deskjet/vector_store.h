@@ -27,6 +27,11 @@ struct VectorList {
   std::uint64_t count = 0;    // dots and draws received in the current pass
   std::uint32_t records = 0;  // records obtained in this job
   std::vector<PlotVector*> chunks;
+  // Left by the sort for the band loop that draws bands side by side: the
+  // first record (in list order) whose x1 is at least row r, at r + 32768,
+  // or NoVector. Valid until the next record is stored.
+  std::vector<std::uint32_t> rowHeads;
+  bool rowHeadsValid = false;
 };
 
 extern VectorList Vectors;
@@ -44,4 +49,13 @@ void ReleaseVectors();
 
 // Sorts the list ascending by x1, stably (records of one row keep their
 // newest-first order): records are relinked in place, none is copied.
+// Leaves rowHeads.
 void SortVectors();
+
+// The first record of the sorted list whose x1 is at least row (NoVector
+// when there is none); only while rowHeadsValid.
+inline std::uint32_t FirstVectorFromRow(std::int32_t row) {
+  if (row <= -32768) return Vectors.head;
+  if (row > 32767) return NoVector;
+  return Vectors.rowHeads[static_cast<std::size_t>(row + 32768)];
+}

@@ -6,6 +6,7 @@
 #include "../platform/console.h"
 #include "../platform/format.h"
 #include "../platform/graphics.h"
+#include "../platform/processors.h"
 #include "band_loop.h"
 #include "hpgl.h"
 #include "hpgl_output_file.h"
@@ -13,6 +14,7 @@
 #include "laser_drawing.h"
 #include "laser_job.h"
 #include "laser_pcl.h"
+#include "parallel_bands.h"
 #include "preview.h"
 #include "run_log.h"
 #include "strelko.h"
@@ -107,7 +109,7 @@ bool PrepareStoreBand() {
 void SendStrelkoPage(const std::string& name, bool relative, RunLog* log) {
   LaserPclStart(name, relative, log);
   const std::uint64_t deleted =
-      RasterizeBands(StoreBand, DrawStoredVector, [](int rows) { LaserSendBandRows(StoreBand, rows); });
+      RasterizeBandsInParallel(StoreBand, DrawStoredVector, LaserSendBandRows, UsableProcessors());
   ConsoleWriteLine(std::to_string(deleted) + " vectors deleted.");
   LaserPclEnd();
 }

@@ -139,10 +139,10 @@ std::vector<std::string> RowsSent(BandBitmap& band, int blocksPerPlane, std::str
   band.lastRow = band.bandRows - 1;
   std::vector<std::string> rows;
   testing::internal::CaptureStdout();
-  RasterizeBands(band, DrawDeskJetVector, [&](int n) {
+  RasterizeBands(band, DrawDeskJetVector, [&](const BandBitmap& sent, int n) {
     for (int r = 0; r < n; ++r) {
       std::string row;
-      for (int p = 0; p < 3; ++p) row.append(reinterpret_cast<const char*>(BandRow(band, p, r)), RowBytes);
+      for (int p = 0; p < 3; ++p) row.append(reinterpret_cast<const char*>(BandRow(sent, p, r)), RowBytes);
       rows.push_back(row);
     }
   });

@@ -1,0 +1,173 @@
+// The band loop drawn on several processors. It sends the same rows, in the
+// same order, with the same console lines as RasterizeBands, which stays the
+// loop of a single processor and of an unsorted list.
+//
+// The band is cut into its 200-row blocks ("stripes"); each stripe is drawn
+// by a worker into its own block of the band, and the main thread sends the
+// stripes in page order as they are done. A worker may start on a stripe as
+// soon as the stripe that last used its block has been sent, so that the
+// drawing of the next band goes on while this one is sent.
+//
+// Which vectors a stripe draws follows from the sorted list alone: those
+// that begin in its rows (found through the sort's row table), and those
+// that began above it and reach into it, handed on from stripe to stripe
+// (the vectors RasterizeBands keeps linked from one band to the next). The
+// bits of a vector within a stripe's rows are the bits it sets in those rows
+// of a whole band, since its walk runs down the page and every row is
+// clipped alone. The list itself is not unlinked: at the end it is empty, as
+// after RasterizeBands.
+//
+// draw(const PlotVector&, const BandBitmap&) runs on several threads at once
+// (on different stripes); send(const BandBitmap&, int rows) only on the
+// calling thread, in page order.
+#pragma once
+#include <algorithm>
+#include <mutex>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "../platform/console.h"
+#include "../platform/format.h"
+#include "band_bitmap.h"
+#include "band_loop.h"
+#include "vector_store.h"
+#include "worker_group.h"
+
+// Block `stripe` of every plane of the band, as a band of its own rows.
+inline BandBitmap StripeOfBand(const BandBitmap& band, int stripe, std::int32_t firstRow) {
+  BandBitmap view;
+  view.planes = band.planes;
+  view.blocksPerPlane = 1;
+  for (int p = 0; p < band.planes; ++p) view.blocks[p] = band.blocks[p * band.blocksPerPlane + stripe];
+  view.bandRows = BandBlockRows;
+  view.firstRow = firstRow;
+  view.lastRow = firstRow + BandBlockRows - 1;
+  return view;
+}
+
+namespace parallel_bands {
+
+// What one stripe's worker leaves for the main thread and the next stripe;
+// the flags are kept under the worker group's lock.
+struct StripeResult {
+  std::vector<std::uint32_t> carried;  // drawn, and reaching below the stripe
+  std::uint64_t begun = 0;             // vectors whose walk begins in it
+  bool carriedReady = false;
+  bool drawn = false;
+  bool sent = false;
+};
+
+}  // namespace parallel_bands
+
+// Returns the number of vectors finished, every vector of the list.
+template <typename Draw, typename Send>
+std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, int threads) {
+  using parallel_bands::StripeResult;
+  const int stripesPerBand = band.blocksPerPlane;
+  if (threads > stripesPerBand) threads = stripesPerBand;
+  if (threads < 2 || Vectors.head == NoVector || !Vectors.rowHeadsValid) return RasterizeBands(band, draw, send);
+
+  // The rows the page reaches decide the bands, as they end RasterizeBands:
+  // the last band is the first that holds every vector's start and end.
+  // Every record of the job is in the list (records are only ever linked in
+  // front of it), so they are read in the order they lie in memory.
+  std::int32_t highestRow = 0, lowestReach = band.firstRow;
+  const std::uint64_t vectors = Vectors.records;
+  for (std::uint32_t at = 0; at < Vectors.records; ++at) {
+    const PlotVector& v = VectorAt(at);
+    const std::int32_t lastRow = VectorLastRow(v);
+    highestRow = std::max(highestRow, lastRow);
+    lowestReach = std::max({lowestReach, lastRow, std::int32_t(v.x1)});
+  }
+  const std::int32_t bandRows = band.bandRows;
+  const std::int32_t lastBand = (lowestReach - band.firstRow) / bandRows;  // lowestReach >= firstRow
+  const std::int32_t stripes = (lastBand + 1) * stripesPerBand;
+  const std::int32_t pageFirstRow = band.firstRow;
+  auto stripeFirstRow = [&](std::int32_t g) { return pageFirstRow + g * BandBlockRows; };
+  std::vector<StripeResult> results(static_cast<std::size_t>(stripes));
+
+  // Stripes are taken in page order, so a worker only ever waits for a
+  // stripe that another worker has already taken (or the main thread).
+  WorkerGroup group;
+  std::int32_t nextStripe = 0;
+  auto work = [&] {
+    std::unique_lock<std::mutex> lock(group.mutex);
+    while (nextStripe < stripes) {
+      const std::int32_t g = nextStripe++;
+      StripeResult& result = results[static_cast<std::size_t>(g)];
+      if (g >= stripesPerBand &&
+          !WaitInGroup(group, lock, [&] { return results[static_cast<std::size_t>(g - stripesPerBand)].sent; }))
+        return;
+      lock.unlock();
+      const BandBitmap stripe = StripeOfBand(band, static_cast<int>(g % stripesPerBand), stripeFirstRow(g));
+      for (int p = 0; p < stripe.planes; ++p) std::memset(stripe.blocks[p], 0, BandBlockBytes);
+      // The first stripe of the page also draws every vector that begins
+      // above it.
+      std::uint32_t at = g == 0 ? Vectors.head : FirstVectorFromRow(stripe.firstRow);
+      for (; at != NoVector; at = VectorAt(at).next) {
+        const PlotVector& v = VectorAt(at);
+        if (v.x1 > stripe.lastRow) break;
+        draw(v, stripe);
+        ++result.begun;
+        if (VectorLastRow(v) > stripe.lastRow) result.carried.push_back(at);
+      }
+      lock.lock();
+      if (g > 0) {
+        StripeResult& above = results[static_cast<std::size_t>(g - 1)];
+        if (!WaitInGroup(group, lock, [&] { return above.carriedReady; })) return;
+        // The list above is complete and no longer written.
+        lock.unlock();
+        for (const std::uint32_t from : above.carried) {
+          const PlotVector& v = VectorAt(from);
+          draw(v, stripe);
+          if (VectorLastRow(v) > stripe.lastRow) result.carried.push_back(from);
+        }
+        lock.lock();
+      }
+      result.carriedReady = true;
+      result.drawn = true;
+      group.changed.notify_all();
+    }
+  };
+  if (StartWorkers(group, threads, work) == 0) return RasterizeBands(band, draw, send);
+
+  std::uint64_t begun = 0;
+  ConsoleWrite("Rasterizing...");
+  for (std::int32_t b = 0; b <= lastBand; ++b) {
+    const std::int32_t bandFirstRow = pageFirstRow + b * bandRows;
+    // The last band sends the rows down to the highest one reached.
+    std::int32_t rows = bandRows;
+    if (b == lastBand) rows = std::clamp(highestRow - bandFirstRow + 1, std::int32_t(0), bandRows);
+    ConsoleWrite("Printing...");
+    for (int s = 0; s < stripesPerBand; ++s) {
+      const std::int32_t g = b * stripesPerBand + s;
+      StripeResult& result = results[static_cast<std::size_t>(g)];
+      {
+        std::unique_lock<std::mutex> lock(group.mutex);
+        WaitInGroup(group, lock, [&] { return result.drawn; });
+      }
+      begun += result.begun;
+      const std::int32_t stripeRows = std::clamp(rows - s * BandBlockRows, std::int32_t(0), std::int32_t(BandBlockRows));
+      if (stripeRows > 0) send(StripeOfBand(band, s, stripeFirstRow(g)), static_cast<int>(stripeRows));
+      {
+        std::lock_guard<std::mutex> lock(group.mutex);
+        // The stripe above handed its list on when this one was drawn.
+        if (g >= 1) std::vector<std::uint32_t>().swap(results[static_cast<std::size_t>(g - 1)].carried);
+        result.sent = true;
+      }
+      group.changed.notify_all();
+    }
+    const std::uint64_t reachingOn = results[static_cast<std::size_t>((b + 1) * stripesPerBand - 1)].carried.size();
+    const std::uint64_t finished = b == lastBand ? vectors : begun - reachingOn;
+    ConsoleWriteLine(FormatInteger(DonePercentage(finished, Vectors.count), 3) + "% Done");
+    if (b < lastBand) ConsoleWrite("Rasterizing...");
+  }
+  JoinWorkers(group);
+  // As RasterizeBands leaves them: every vector unlinked, the band placed
+  // on the last band's rows.
+  Vectors.head = NoVector;
+  band.firstRow = pageFirstRow + lastBand * bandRows;
+  band.lastRow = band.firstRow + bandRows - 1;
+  return vectors;
+}

@@ -1,0 +1,154 @@
+// The band loop on several processors against the one-processor loop: the
+// same rows at the same page rows, the same console lines, the same count.
+#include "parallel_bands.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../platform/memory.h"
+#include "deskjet_raster.h"
+
+namespace {
+
+struct Sent {
+  std::vector<std::string> rows;  // page row, then every plane's bytes
+  std::string console;
+  std::uint64_t finished = 0;
+};
+
+// A one-plane drawing as the LaserJet bands hold it: a dot per vector on
+// every row of its reach inside the band, so that rows and clipping show.
+void DrawReach(const PlotVector& v, const BandBitmap& band) {
+  const std::int32_t top = std::max<std::int32_t>({v.x1, band.firstRow, 0});
+  const std::int32_t bottom = std::min(VectorLastRow(v), band.lastRow);
+  const int column = (v.y1 % RowDots + RowDots) % RowDots;
+  for (std::int32_t r = top; r <= bottom; ++r)
+    BandRow(band, 0, static_cast<int>(r - band.firstRow))[column / 8] |= static_cast<unsigned char>(0x80 >> (column % 8));
+}
+
+struct Case {
+  const char* name;
+  int planes;          // 3: the DeskJet drawing; 1: DrawReach
+  int blocksPerPlane;  // stripes per band
+  int threads;         // 1: the one-processor loop
+  std::int32_t firstRow;
+  int vectors;
+  int lowestRow;  // rows of the vectors' first ends: lowestRow-ish up to this
+  int maxWidth;
+  unsigned seed;
+};
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class ParallelBandsTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    SetMemoryLimit(0);
+    ReleaseVectors();
+    PrepareStampMasks();
+  }
+  void TearDown() override {
+    FreeBand(band_);
+    ReleaseVectors();
+  }
+
+  void Fill(const Case& c) {
+    ReleaseVectors();
+    std::mt19937 random(c.seed);
+    std::uniform_int_distribution<int> row(c.firstRow - 30, c.lowestRow), column(-40, 2320), width(0, c.maxWidth),
+        colour(0, 20), shape(0, 9), longRun(100, 1200);
+    for (int i = 0; i < c.vectors; ++i) {
+      int x1 = row(random), x2 = row(random);
+      if (x2 < x1) std::swap(x1, x2);
+      if (shape(random) < 7) x2 = std::min(x1 + shape(random) * 3, 32767);  // mostly short, as plots are
+      else if (shape(random) == 0) x2 = std::min(x1 + longRun(random), 32767);
+      int w = width(random);
+      if (shape(random) == 9 && shape(random) == 9) w = 255;  // the widest pen reaches 254 rows down
+      const PlotVector v{static_cast<std::int16_t>(x1), static_cast<std::int16_t>(column(random)),
+                         static_cast<std::int16_t>(x2), static_cast<std::int16_t>(column(random)),
+                         static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(colour(random)), NoVector};
+      ASSERT_TRUE(StoreVectorRecord(v));
+      ++Vectors.count;
+    }
+    SortVectors();
+  }
+
+  Sent Run(const Case& c, int threads) {
+    Fill(c);
+    FreeBand(band_);
+    EXPECT_TRUE(AllocateBand(band_, c.planes, c.blocksPerPlane));
+    band_.firstRow = c.firstRow;
+    band_.lastRow = c.firstRow + band_.bandRows - 1;
+    Sent sent;
+    auto send = [&](const BandBitmap& band, int rows) {
+      for (int r = 0; r < rows; ++r) {
+        std::string row = std::to_string(band.firstRow + r) + ":";
+        for (int p = 0; p < band.planes; ++p) row.append(reinterpret_cast<const char*>(BandRow(band, p, r)), RowBytes);
+        sent.rows.push_back(row);
+      }
+    };
+    testing::internal::CaptureStdout();
+    if (c.planes == 3)
+      sent.finished = RasterizeBandsInParallel(band_, DrawDeskJetVector, send, threads);
+    else
+      sent.finished = RasterizeBandsInParallel(band_, DrawReach, send, threads);
+    sent.console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Vectors.head, NoVector) << "every vector is finished";
+    return sent;
+  }
+
+  BandBitmap band_;
+};
+
+TEST_P(ParallelBandsTest, SendsWhatOneProcessorSends) {
+  const Case& c = GetParam();
+  const Sent one = Run(c, 1);
+  const Sent many = Run(c, c.threads);
+  EXPECT_EQ(many.console, one.console);
+  EXPECT_EQ(many.finished, one.finished);
+  EXPECT_EQ(many.finished, static_cast<std::uint64_t>(c.vectors));
+  ASSERT_EQ(many.rows.size(), one.rows.size());
+  for (std::size_t i = 0; i < one.rows.size(); ++i) ASSERT_EQ(many.rows[i], one.rows[i]) << "row " << i;
+}
+
+// Pages of few and many bands, vectors above the first band, thin and wide
+// pens, a last band that ends inside a stripe, or that holds nothing but
+// the bottom of a wide pen.
+INSTANTIATE_TEST_SUITE_P(
+    Bands, ParallelBandsTest,
+    ::testing::Values(Case{"DeskJetFourBlocks", 3, 4, 4, 0, 20000, 2500, 12, 1},
+                      Case{"DeskJetTwoBlocksThreeThreads", 3, 2, 3, 0, 8000, 1900, 9, 2},
+                      Case{"DeskJetMoreThreadsThanStripes", 3, 3, 8, 0, 5000, 3100, 20, 3},
+                      Case{"DeskJetOneVector", 3, 4, 4, 0, 1, 300, 4, 4},
+                      Case{"DeskJetAllAboveThePage", 3, 2, 2, 0, 300, -5, 3, 5},
+                      Case{"LaserFifteenBlocks", 1, 15, 8, 137, 20000, 3300, 8, 6},
+                      Case{"LaserPagesBelow", 1, 5, 4, -90, 3000, 9000, 255, 7},
+                      Case{"LaserTwoBlocks", 1, 2, 2, 412, 4000, 2000, 30, 8}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(ParallelBandsEdges, AnUnsortedListIsDrawnByTheOneProcessorLoop) {
+  SetMemoryLimit(0);
+  ReleaseVectors();
+  PrepareStampMasks();
+  Vectors.count = 2;
+  ASSERT_TRUE(StoreVectorRecord({10, 8, 10, 8, 1, 7, NoVector}));
+  ASSERT_TRUE(StoreVectorRecord({0, 0, 0, 0, 1, 7, NoVector}));  // not sorted: no row table
+  BandBitmap band;
+  ASSERT_TRUE(AllocateBand(band, 3, 4));
+  band.firstRow = 0;
+  band.lastRow = band.bandRows - 1;
+  std::vector<int> rows;
+  testing::internal::CaptureStdout();
+  const std::uint64_t finished =
+      RasterizeBandsInParallel(band, DrawDeskJetVector, [&](const BandBitmap&, int n) { rows.push_back(n); }, 4);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Rasterizing...Printing...100% Done\n");
+  EXPECT_EQ(finished, 2u);
+  EXPECT_EQ(rows, std::vector<int>{11});  // one send: rows 0..10
+  FreeBand(band);
+  ReleaseVectors();
+}
+
+}  // namespace
