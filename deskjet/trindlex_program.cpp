@@ -106,18 +106,18 @@ void RunJob() {
 
 void StoreVector(const PageSegment& s, int pen) {
   const PenEntry& entry = LookupPen(pen);
-  PlotVector v{};
-  // Rounded twice: to plotter units by the sink, to dots here.
-  v.x1 = static_cast<std::int16_t>(RoundToInt32(s.x0 * 0.295));
-  v.y1 = static_cast<std::int16_t>(RoundToInt32(s.y0 * 0.295));
-  v.x2 = static_cast<std::int16_t>(RoundToInt32(s.x1 * 0.295));
-  v.y2 = static_cast<std::int16_t>(RoundToInt32(s.y1 * 0.295));
-  v.thickness = entry.thickness;
-  v.colour = entry.colour;
-  if (!StoreVectorRecord(v)) {
+  PlotVector* v = AppendVectorRecord();
+  if (v == nullptr) {
     ConsoleWriteLine("Not enough memory");
     std::exit(0);
   }
+  // Rounded twice: to plotter units by the sink, to dots here.
+  v->x1 = static_cast<std::int16_t>(RoundToInt32(s.x0 * 0.295));
+  v->y1 = static_cast<std::int16_t>(RoundToInt32(s.y0 * 0.295));
+  v->x2 = static_cast<std::int16_t>(RoundToInt32(s.x1 * 0.295));
+  v->y2 = static_cast<std::int16_t>(RoundToInt32(s.y1 * 0.295));
+  v->thickness = entry.thickness;
+  v->colour = entry.colour;
 }
 
 void ResetDeskJetPass() {

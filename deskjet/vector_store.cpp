@@ -7,12 +7,12 @@
 
 VectorList Vectors;
 
-bool StoreVectorRecord(const PlotVector& v) {
+PlotVector* AppendVectorRecord() {
   const std::uint32_t index = Vectors.records;
-  if (index == NoVector) return false;
+  if (index == NoVector) return nullptr;
   if (index % VectorChunkRecords == 0) {
     auto* chunk = static_cast<PlotVector*>(AllocateBlock(sizeof(PlotVector) * VectorChunkRecords));
-    if (chunk == nullptr) return false;
+    if (chunk == nullptr) return nullptr;
     // A run that ends inside a job (no memory left, a full disk) gives the
     // records back on its way out, as the end of a job does.
     static const bool releasedAtExit = std::atexit(ReleaseVectors) == 0;
@@ -21,10 +21,18 @@ bool StoreVectorRecord(const PlotVector& v) {
   }
   PlotVector& record = VectorAt(index);
   Vectors.rowHeadsValid = false;
-  record = v;
   record.next = Vectors.head;
   Vectors.head = index;
   Vectors.records = index + 1;
+  return &record;
+}
+
+bool StoreVectorRecord(const PlotVector& v) {
+  PlotVector* record = AppendVectorRecord();
+  if (record == nullptr) return false;
+  const std::uint32_t next = record->next;
+  *record = v;
+  record->next = next;
   return true;
 }
 

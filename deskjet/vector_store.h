@@ -40,8 +40,12 @@ inline PlotVector& VectorAt(std::uint32_t index) {
   return Vectors.chunks[index / VectorChunkRecords][index % VectorChunkRecords];
 }
 
-// Links a new record holding v in front of the head; false when no memory
-// is left for it (nothing changes then).
+// Links a new record in front of the head and returns it, for the caller to
+// fill in place (x1 .. colour; writing the fields straight into the store
+// spares the line sink a record built on its stack and copied); nullptr
+// when no memory is left for it (nothing changes then).
+PlotVector* AppendVectorRecord();
+// The same for a record made beforehand; false when no memory is left.
 bool StoreVectorRecord(const PlotVector& v);
 // Empties the list and releases every record (the end of a job, or the
 // pass reset).

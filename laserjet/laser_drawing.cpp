@@ -4,14 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "numbers.h"
-
-// Page coordinates are 16-bit plotter units (the extent's start value
-// 65535 included), so the results stay far inside 32 bits.
-std::int32_t LaserRow(std::int32_t x) { return RoundToInt32(0.295 * x + 112); }
-
-std::int32_t LaserColumn(std::int32_t y) { return RoundToInt32(0.295 * y); }
-
 namespace {
 
 // Sets columns first..last (both inside the row) of one row.

@@ -6,9 +6,13 @@
 #include <cstdint>
 
 #include "band_bitmap.h"
+#include "numbers.h"
 
-std::int32_t LaserRow(std::int32_t x);
-std::int32_t LaserColumn(std::int32_t y);
+// Page coordinates are 16-bit plotter units (the extent's start value
+// 65535 included), so the results stay far inside 32 bits. Inline: the
+// line sinks take four of them for every dot and draw.
+inline std::int32_t LaserRow(std::int32_t x) { return RoundToInt32(0.295 * x + 112); }
+inline std::int32_t LaserColumn(std::int32_t y) { return RoundToInt32(0.295 * y); }
 
 // The t x t square with its top-left dot at (row, column), limited to the
 // band, to rows not above the page and to columns 0..2279. Nothing for a

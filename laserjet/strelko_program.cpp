@@ -73,17 +73,17 @@ void RunJob() {
 }  // namespace
 
 void StoreLaserVector(const PageSegment& s, int thickness) {
-  PlotVector v{};
-  v.x1 = static_cast<std::int16_t>(LaserRow(s.x0));
-  v.y1 = static_cast<std::int16_t>(LaserColumn(s.y0));
-  v.x2 = static_cast<std::int16_t>(LaserRow(s.x1));
-  v.y2 = static_cast<std::int16_t>(LaserColumn(s.y1));
-  v.thickness = static_cast<std::uint8_t>(thickness);  // -1 is a 255-dot pen
-  v.colour = 0;
-  if (!StoreVectorRecord(v)) {
+  PlotVector* v = AppendVectorRecord();
+  if (v == nullptr) {
     GraphicsClose();
     LaserOutOfMemory(Log, "Not enough memory for storing plot vectors.");
   }
+  v->x1 = static_cast<std::int16_t>(LaserRow(s.x0));
+  v->y1 = static_cast<std::int16_t>(LaserColumn(s.y0));
+  v->x2 = static_cast<std::int16_t>(LaserRow(s.x1));
+  v->y2 = static_cast<std::int16_t>(LaserColumn(s.y1));
+  v->thickness = static_cast<std::uint8_t>(thickness);  // -1 is a 255-dot pen
+  v->colour = 0;
   ++Vectors.count;
   WidenExtent(Laser.extent, s);
 }
