@@ -115,6 +115,12 @@ apt-get update -qq
 apt-get install -y -qq --no-install-recommends texlive-binaries texlive-base >/dev/null
 apt-get install -y -qq --no-install-recommends /tmp/hpgl-plot-tools.deb >/dev/null
 check "installed $(dpkg-query -W -f='${Package} ${Version}' hpgl-plot-tools)"
+# The programs load SDL2 and libchafa only to show a screen: the package
+# must bring them all the same.
+for library in libSDL2-2.0.so.0 libchafa.so.0; do
+  ldconfig -p | grep -q "$library" || fail "$library did not come with the package"
+done
+check "SDL2 and libchafa came with the package"
 
 for program in mirtan zenkett trindlex strelkos strelko hpgl-to-png; do
   command -v "$program" >/dev/null || fail "$program is not on the PATH"
