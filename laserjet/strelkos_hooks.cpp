@@ -1,5 +1,6 @@
 // Strelkos's interpreter hooks: its variant, band-drawing line sink and pen
 // choice. Linked into the strelkos executable and the LaserJet tests only.
+#include "band_drawers.h"
 #include "hpgl.h"
 #include "laser_drawing.h"
 #include "laser_job.h"
@@ -23,7 +24,7 @@ void LineSink(double x, double y, int kind) {
     const int t = LaserPenThickness(Plotter.penNumber);
     const std::int32_t r0 = LaserRow(s.x0), r1 = LaserRow(s.x1);
     if (r1 + t > MultiPass.maximumRow) MultiPass.maximumRow = r1 + t;
-    DrawLaserLine(LaserBand, r0, LaserColumn(s.y0), r1, LaserColumn(s.y1), t, false);
+    DrawBandLine(LaserBand, r0, LaserColumn(s.y0), r1, LaserColumn(s.y1), t);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "../platform/console.h"
 #include "../platform/format.h"
+#include "band_drawers.h"
 #include "hpgl.h"
 #include "hpgl_output_file.h"
 #include "job_dialog.h"
@@ -61,6 +62,7 @@ void PrintPage() {
   WriteLogLine(Log, size);
   ConsoleWrite("Processing " + std::to_string(MultiPass.vectorCount) + " vectors...");
   if (!PrepareLaserBand()) LaserOutOfMemory(Log, "Not enough memory for storing bitmap.");
+  StartBandDrawers(LaserBand);
   LaserPclStart(Laser.pclName, Laser.relative, &Log);
   long pass = 1;
   bool moreBands = true;
@@ -73,6 +75,7 @@ void PrintPage() {
     ++pass;
   }
   MultiPass.drawing = false;
+  StopBandDrawers();
   LaserPclEnd();
   ConsoleWriteLine("Bitmap Output in " + Laser.pclName);
   ReportElapsedTime(Log, "Elapsed time for bitmap: ");
@@ -103,6 +106,7 @@ void RunBandPass() {
 }
 
 bool SendLaserBand() {
+  FinishBandLines();
   LaserSendBandRows(LaserBand, LaserBand.bandRows);
   ClearBand(LaserBand);
   LaserBand.firstRow = LaserBand.lastRow + 1;
