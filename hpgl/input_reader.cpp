@@ -1,13 +1,13 @@
 #include "input_reader.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "../platform/console.h"
+#include "short_numbers.h"
 
 InputReader Reader;
 unsigned char NumberText[NumberTextSize];
@@ -181,66 +181,10 @@ constexpr double PowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
   return NumberValue(NumberText, length);
 }
 
-// Eight bytes of the buffer as one word, the first byte lowest.
-std::uint64_t EightBytes(const unsigned char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-// The count of decimal digits at the start of the eight bytes (8 when all
-// are digits). Per byte: +0x46 sets the high bit from ':' up, -0x30 below
-// '0'; carries and borrows only run out of bytes above the first misfit.
-int LeadingDigits(std::uint64_t bytes) {
-  const std::uint64_t misfits =
-      ((bytes + 0x4646464646464646ull) | (bytes - 0x3030303030303030ull)) & 0x8080808080808080ull;
-  return misfits == 0 ? 8 : std::countr_zero(misfits) / 8;
-}
-
-// The value of the first `count` (0 to 7) digits of the eight bytes: the
-// digits are shifted to the top, behind leading zeros, and combined in pairs,
-// fours and eights. (Two shifts, so that a count of 0 shifts everything out.)
-std::uint64_t DigitsValue(std::uint64_t bytes, int count) {
-  std::uint64_t v = ((bytes - 0x3030303030303030ull) << (63 - 8 * count)) << 1;
-  v = v * 10 + (v >> 8);
-  v = ((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
-       ((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
-      32;
-  return v;
-}
-
-constexpr std::uint64_t WholePowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-
-// A short whole number whose first digit is `first` and whose other digits
-// start at `position`: up to seven more digits and a character after them
-// that is no point, all before the block's last byte (which goes through
-// NextChar, as it reads the next block). Gives its value, that character and
-// the position after it; a next of 0 when the number has another form.
-struct ShortNumber {
-  std::uint64_t value;
-  unsigned char end;
-  int next;
-};
-
-ShortNumber ShortWholeNumber(unsigned char first, int position) {
-  if (!IsDigit(first) || position + 8 > Reader.count - 1) return {0, 0, 0};
-  const std::uint64_t bytes = EightBytes(Reader.buffer + position);
-  const int more = LeadingDigits(bytes);
-  if (more == 8) return {0, 0, 0};
-  const auto end = static_cast<unsigned char>(bytes >> (8 * more));
-  if (end == '.') return {0, 0, 0};
-  return {(first - '0') * WholePowersOfTen[more] + DigitsValue(bytes, more), end, position + more + 1};
-}
-
-double WithSign(std::uint64_t value, unsigned char sign) {
-  const double magnitude = static_cast<double>(static_cast<std::int64_t>(value));
-  return sign == '-' ? -magnitude : magnitude;
-}
-
 }  // namespace
 
 double ReadNumber() {
+  using namespace short_numbers;
   // Most numbers of a plot file are whole, of up to eight digits, and lie
   // inside the block: the eight bytes after the first digit are looked at at
   // once. Anything else (a point, more digits, a block end near) goes the

@@ -11,6 +11,7 @@
 #include "page_geometry.h"
 #include "plotter_state.h"
 #include "program_hooks.h"
+#include "short_numbers.h"
 
 namespace {
 
@@ -62,7 +63,11 @@ void DrawSymbolAt() {
   if (InsideWindow(x, y)) LineSink(x, y, SinkMove);
 }
 
-void HandlePlot(unsigned char secondLetter) {
+namespace {
+
+// One of PA, PR, PU and PD with its parameters; afterwards currentChar
+// stands at the next instruction.
+[[gnu::always_inline]] inline void PlotInstruction(unsigned char secondLetter) {
   PlotterState& s = Plotter;
   switch (secondLetter) {
     case 'A': s.relativePlot = false; break;
@@ -80,9 +85,12 @@ void HandlePlot(unsigned char secondLetter) {
     return;
   }
   for (;;) {
-    double x = ReadNumber();
-    SkipToParameter();
-    double y = ReadNumber();
+    double x, y;
+    if (!ReadShortPair(x, y)) {
+      x = ReadNumber();
+      SkipToParameter();
+      y = ReadNumber();
+    }
     MapPoint(x, y, s.pendingX, s.pendingY);
     if (s.penDown) {
       if (s.lineType != 0)
@@ -99,6 +107,24 @@ void HandlePlot(unsigned char secondLetter) {
     if (s.symbolMode) DrawSymbolAt();
     if (!IsParameterStart(Reader.currentChar) && Reader.currentChar != 27) SkipToParameter();
     if (AtInstruction()) return;
+  }
+}
+
+}  // namespace
+
+// Plot files are mostly runs of PA, PR, PU and PD: the next of them is taken
+// here, as the main loop would take it, unless the program looks for a key
+// between instructions.
+void HandlePlot(unsigned char secondLetter) {
+  for (;;) {
+    PlotInstruction(secondLetter);
+    if (Reader.exhausted || Variant.stopOnKey || Reader.currentChar != 'P') return;
+    SkipToLetter();
+    secondLetter = Reader.currentChar;
+    if (secondLetter != 'A' && secondLetter != 'R' && secondLetter != 'U' && secondLetter != 'D') {
+      SkipToLetter();  // a known group with an unknown second letter
+      return;
+    }
   }
 }
 
