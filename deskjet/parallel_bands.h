@@ -22,9 +22,10 @@
 // calling thread, in page order.
 #pragma once
 #include <algorithm>
-#include <mutex>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "../platform/console.h"
@@ -34,12 +35,26 @@
 #include "vector_store.h"
 #include "worker_group.h"
 
-// Block `stripe` of every plane of the band, as a band of its own rows.
-inline BandBitmap StripeOfBand(const BandBitmap& band, int stripe, std::int32_t firstRow) {
+// The blocks the stripes are drawn into, a block per plane a slot: the
+// band's own blocks, and, as memory gives them, more slots, so that the
+// workers need not wait for the sending of a stripe a band behind.
+struct StripeSlots {
+  int planes = 0;
+  std::vector<unsigned char *> blocks;  // slot k, plane p: blocks[k * planes + p]
+  std::vector<unsigned char *> owned;   // the extra ones, given back at the end
+  int count() const { return static_cast<int>(blocks.size()) / planes; }
+};
+
+StripeSlots MakeStripeSlots(const BandBitmap &band, int wanted);
+void FreeStripeSlots(StripeSlots &slots);
+
+// A slot's blocks as a band of one stripe's rows.
+inline BandBitmap StripeInSlot(const StripeSlots &slots, int slot, std::int32_t firstRow) {
   BandBitmap view;
-  view.planes = band.planes;
+  view.planes = slots.planes;
   view.blocksPerPlane = 1;
-  for (int p = 0; p < band.planes; ++p) view.blocks[p] = band.blocks[p * band.blocksPerPlane + stripe];
+  for (int p = 0; p < slots.planes; ++p)
+    view.blocks[p] = slots.blocks[static_cast<std::size_t>(slot * slots.planes + p)];
   view.bandRows = BandBlockRows;
   view.firstRow = firstRow;
   view.lastRow = firstRow + BandBlockRows - 1;
@@ -62,10 +77,9 @@ struct StripeResult {
 
 // Returns the number of vectors finished, every vector of the list.
 template <typename Draw, typename Send>
-std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, int threads) {
+std::uint64_t RasterizeBandsInParallel(BandBitmap &band, Draw draw, Send send, int threads) {
   using parallel_bands::StripeResult;
   const int stripesPerBand = band.blocksPerPlane;
-  if (threads > stripesPerBand) threads = stripesPerBand;
   if (threads < 2 || Vectors.head == NoVector || !Vectors.rowHeadsValid) return RasterizeBands(band, draw, send);
 
   // The rows the page reaches decide the bands, as they end RasterizeBands:
@@ -75,7 +89,7 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, i
   std::int32_t highestRow = 0, lowestReach = band.firstRow;
   const std::uint64_t vectors = Vectors.records;
   for (std::uint32_t at = 0; at < Vectors.records; ++at) {
-    const PlotVector& v = VectorAt(at);
+    const PlotVector &v = VectorAt(at);
     const std::int32_t lastRow = VectorLastRow(v);
     highestRow = std::max(highestRow, lastRow);
     lowestReach = std::max({lowestReach, lastRow, std::int32_t(v.x1)});
@@ -86,6 +100,11 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, i
   const std::int32_t pageFirstRow = band.firstRow;
   auto stripeFirstRow = [&](std::int32_t g) { return pageFirstRow + g * BandBlockRows; };
   std::vector<StripeResult> results(static_cast<std::size_t>(stripes));
+  // Two slots a worker keep each one busy while its last stripe waits to be
+  // sent.
+  StripeSlots slots = MakeStripeSlots(band, 2 * threads);
+  const int slotCount = slots.count();
+  if (threads > slotCount) threads = slotCount;
 
   // Stripes are taken in page order, so a worker only ever waits for a
   // stripe that another worker has already taken (or the main thread).
@@ -95,42 +114,50 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, i
     std::unique_lock<std::mutex> lock(group.mutex);
     while (nextStripe < stripes) {
       const std::int32_t g = nextStripe++;
-      StripeResult& result = results[static_cast<std::size_t>(g)];
-      if (g >= stripesPerBand &&
-          !WaitInGroup(group, lock, [&] { return results[static_cast<std::size_t>(g - stripesPerBand)].sent; }))
+      StripeResult &result = results[static_cast<std::size_t>(g)];
+      if (g >= slotCount &&
+          !WaitInGroup(group, lock, [&] { return results[static_cast<std::size_t>(g - slotCount)].sent; }))
         return;
       lock.unlock();
-      const BandBitmap stripe = StripeOfBand(band, static_cast<int>(g % stripesPerBand), stripeFirstRow(g));
+      const BandBitmap stripe = StripeInSlot(slots, static_cast<int>(g % slotCount), stripeFirstRow(g));
       for (int p = 0; p < stripe.planes; ++p) std::memset(stripe.blocks[p], 0, BandBlockBytes);
       // The first stripe of the page also draws every vector that begins
-      // above it.
+      // above it. Counted and listed in locals: the results of neighbouring
+      // stripes share cache lines.
+      std::uint64_t begun = 0;
+      std::vector<std::uint32_t> carried;
       std::uint32_t at = g == 0 ? Vectors.head : FirstVectorFromRow(stripe.firstRow);
       for (; at != NoVector; at = VectorAt(at).next) {
-        const PlotVector& v = VectorAt(at);
+        const PlotVector &v = VectorAt(at);
         if (v.x1 > stripe.lastRow) break;
         draw(v, stripe);
-        ++result.begun;
-        if (VectorLastRow(v) > stripe.lastRow) result.carried.push_back(at);
+        ++begun;
+        if (VectorLastRow(v) > stripe.lastRow) carried.push_back(at);
       }
       lock.lock();
       if (g > 0) {
-        StripeResult& above = results[static_cast<std::size_t>(g - 1)];
+        StripeResult &above = results[static_cast<std::size_t>(g - 1)];
         if (!WaitInGroup(group, lock, [&] { return above.carriedReady; })) return;
         // The list above is complete and no longer written.
         lock.unlock();
         for (const std::uint32_t from : above.carried) {
-          const PlotVector& v = VectorAt(from);
+          const PlotVector &v = VectorAt(from);
           draw(v, stripe);
-          if (VectorLastRow(v) > stripe.lastRow) result.carried.push_back(from);
+          if (VectorLastRow(v) > stripe.lastRow) carried.push_back(from);
         }
         lock.lock();
       }
+      result.begun = begun;
+      result.carried = std::move(carried);
       result.carriedReady = true;
       result.drawn = true;
       group.changed.notify_all();
     }
   };
-  if (StartWorkers(group, threads, work) == 0) return RasterizeBands(band, draw, send);
+  if (StartWorkers(group, threads, work) == 0) {
+    FreeStripeSlots(slots);
+    return RasterizeBands(band, draw, send);
+  }
 
   std::uint64_t begun = 0;
   ConsoleWrite("Rasterizing...");
@@ -142,14 +169,16 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, i
     ConsoleWrite("Printing...");
     for (int s = 0; s < stripesPerBand; ++s) {
       const std::int32_t g = b * stripesPerBand + s;
-      StripeResult& result = results[static_cast<std::size_t>(g)];
+      StripeResult &result = results[static_cast<std::size_t>(g)];
       {
         std::unique_lock<std::mutex> lock(group.mutex);
         WaitInGroup(group, lock, [&] { return result.drawn; });
       }
       begun += result.begun;
-      const std::int32_t stripeRows = std::clamp(rows - s * BandBlockRows, std::int32_t(0), std::int32_t(BandBlockRows));
-      if (stripeRows > 0) send(StripeOfBand(band, s, stripeFirstRow(g)), static_cast<int>(stripeRows));
+      const std::int32_t stripeRows =
+          std::clamp(rows - s * BandBlockRows, std::int32_t(0), std::int32_t(BandBlockRows));
+      if (stripeRows > 0)
+        send(StripeInSlot(slots, static_cast<int>(g % slotCount), stripeFirstRow(g)), static_cast<int>(stripeRows));
       {
         std::lock_guard<std::mutex> lock(group.mutex);
         // The stripe above handed its list on when this one was drawn.
@@ -164,6 +193,7 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, i
     if (b < lastBand) ConsoleWrite("Rasterizing...");
   }
   JoinWorkers(group);
+  FreeStripeSlots(slots);
   // As RasterizeBands leaves them: every vector unlinked, the band placed
   // on the last band's rows.
   Vectors.head = NoVector;

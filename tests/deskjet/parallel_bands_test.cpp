@@ -40,6 +40,7 @@ struct Case {
   int lowestRow;  // rows of the vectors' first ends: lowestRow-ish up to this
   int maxWidth;
   unsigned seed;
+  bool spareMemory = true;  // false: no block beyond the band can be had
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
@@ -51,6 +52,7 @@ class ParallelBandsTest : public ::testing::TestWithParam<Case> {
     PrepareStampMasks();
   }
   void TearDown() override {
+    SetMemoryLimit(0);
     FreeBand(band_);
     ReleaseVectors();
   }
@@ -77,9 +79,11 @@ class ParallelBandsTest : public ::testing::TestWithParam<Case> {
   }
 
   Sent Run(const Case& c, int threads) {
+    SetMemoryLimit(0);
     Fill(c);
     FreeBand(band_);
     EXPECT_TRUE(AllocateBand(band_, c.planes, c.blocksPerPlane));
+    if (!c.spareMemory) SetMemoryLimit(MemoryInUse());
     band_.firstRow = c.firstRow;
     band_.lastRow = c.firstRow + band_.bandRows - 1;
     Sent sent;
@@ -116,13 +120,15 @@ TEST_P(ParallelBandsTest, SendsWhatOneProcessorSends) {
 
 // Pages of few and many bands, vectors above the first band, thin and wide
 // pens, a last band that ends inside a stripe, or that holds nothing but
-// the bottom of a wide pen.
+// the bottom of a wide pen; workers with the band's blocks alone.
 INSTANTIATE_TEST_SUITE_P(
     Bands, ParallelBandsTest,
     ::testing::Values(Case{"DeskJetFourBlocks", 3, 4, 4, 0, 20000, 2500, 12, 1},
                       Case{"DeskJetTwoBlocksThreeThreads", 3, 2, 3, 0, 8000, 1900, 9, 2},
                       Case{"DeskJetMoreThreadsThanStripes", 3, 3, 8, 0, 5000, 3100, 20, 3},
                       Case{"DeskJetOneVector", 3, 4, 4, 0, 1, 300, 4, 4},
+                      Case{"DeskJetNoMemoryBeyondTheBand", 3, 2, 6, 0, 6000, 2500, 12, 9, false},
+                      Case{"LaserNoMemoryBeyondTheBand", 1, 3, 8, 55, 6000, 2500, 40, 10, false},
                       Case{"DeskJetAllAboveThePage", 3, 2, 2, 0, 300, -5, 3, 5},
                       Case{"LaserFifteenBlocks", 1, 15, 8, 137, 20000, 3300, 8, 6},
                       Case{"LaserPagesBelow", 1, 5, 4, -90, 3000, 9000, 255, 7},
