@@ -248,6 +248,32 @@ TEST_F(TrindlexRun, RealPlotsArePrintedDotForDotWhereTheirVectorsGo) {
   }
 }
 
+// The page's bands are drawn on every processor the run has; held to one,
+// trindlex prints the very same page and console.
+TEST_F(TrindlexRun, OneProcessorPrintsWhatAllPrint) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "a single processor";
+  for (const char* name : {"gp-lines.hpgl", "pu-waves-v1.hpgl", "pu-tek-usmap-v1.hpgl"})
+    folder.Write(name, ReadWholeFile(std::string(TEST_DATA_DIR) + "/" + name));
+  const std::string answers =
+      PlainJob({"gp-lines.hpgl", "pu-waves-v1.hpgl", "pu-tek-usmap-v1.hpgl"}, true, false, "page.pcl",
+               EnterForEveryPen) +
+      "0\n";
+  auto withoutTimes = [](const std::string& output) {
+    std::string kept;
+    for (const std::string& line : OutputLines(output))
+      if (line.rfind("Elapsed time", 0) != 0) kept += line + "\n";
+    return kept;
+  };
+  const ChildResult all = Run(answers);
+  ASSERT_EQ(all.exitCode, 0) << all.output;
+  const std::string page = folder.Read("page.pcl");
+  ASSERT_GT(page.size(), 10000u);
+  const ChildResult one = RunProgramIn(folder, "/usr/bin/taskset", answers, {"-c", "0", TRINDLEX_PATH});
+  ASSERT_EQ(one.exitCode, 0) << one.output;
+  EXPECT_TRUE(folder.Read("page.pcl") == page) << "the pages differ";
+  EXPECT_EQ(withoutTimes(one.output), withoutTimes(all.output));
+}
+
 TEST_F(TrindlexRun, APipeCommandReceivesTheSameBytesAsAFile) {
   folder.Write("A.PLT", ReadWholeFile(std::string(TEST_DATA_DIR) + "/gp-polar.hpgl"));
   ASSERT_EQ(Run(PlainJob({"A"}, true, false, "page.pcl", EnterForEveryPen) + "0\n").exitCode, 0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_runner.h"
@@ -25,7 +26,7 @@ class LaserPlots : public testing::TestWithParam<PlotJob> {
   }
   // The job with both outputs; the page and the HP-GL file are named after
   // the program.
-  ChildResult Print(LaserProgram program, const std::string& path) {
+  ChildResult Print(LaserProgram program, const std::string& path, const std::vector<std::string>& arguments = {}) {
     LaserJobScript job;
     job.files = GetParam().files;
     job.hpgl = true;
@@ -33,7 +34,7 @@ class LaserPlots : public testing::TestWithParam<PlotJob> {
     job.thickness = GetParam().thickness;
     job.pclName = std::string(ProgramName(program)) + ".pcl";
     job.hpglName = std::string(ProgramName(program)) + ".plt";
-    return RunProgramIn(folder_, path, RunAnswers(program, {job}));
+    return RunProgramIn(folder_, path, RunAnswers(program, {job}), arguments);
   }
   ScratchFolder folder_;
 };
@@ -62,6 +63,32 @@ TEST_P(LaserPlots, BothProgramsPrintTheSamePage) {
   EXPECT_NE(strelkos.output.find("Processing " + std::to_string(segments) + " vectors..."), std::string::npos);
   EXPECT_NE(strelko.output.find("Sorting " + std::to_string(segments) + " vectors..."), std::string::npos);
   EXPECT_NE(strelko.output.find("\n" + std::to_string(segments) + " vectors deleted."), std::string::npos);
+}
+
+// The console without its timings, which may differ from run to run.
+std::string WithoutTimes(const std::string& output) {
+  std::string kept;
+  for (const std::string& line : OutputLines(output))
+    if (line.rfind("Elapsed time", 0) != 0) kept += line + "\n";
+  return kept;
+}
+
+// Both programs draw on every processor the run has; held to one, each
+// prints the very same page and console.
+TEST_P(LaserPlots, OneProcessorPrintsWhatAllPrint) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "a single processor";
+  for (const LaserProgram program : {LaserProgram::Strelkos, LaserProgram::Strelko}) {
+    const std::string path = program == LaserProgram::Strelkos ? STRELKOS_PATH : STRELKO_PATH;
+    const std::string name = ProgramName(program);
+    const ChildResult all = Print(program, path);
+    ASSERT_EQ(all.exitCode, 0) << all.output;
+    const std::string page = folder_.Read(name + ".pcl");
+    ASSERT_GT(page.size(), 1000u);
+    const ChildResult one = Print(program, "/usr/bin/taskset", {"-c", "0", path});
+    ASSERT_EQ(one.exitCode, 0) << one.output;
+    EXPECT_TRUE(folder_.Read(name + ".pcl") == page) << name << ": the pages differ";
+    EXPECT_EQ(WithoutTimes(one.output), WithoutTimes(all.output)) << name;
+  }
 }
 
 // The decoder knows nothing of the programs: every dot of the page lies in
