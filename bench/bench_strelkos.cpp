@@ -14,6 +14,7 @@
 
 #include "../platform/memory.h"
 #include "band_bitmap.h"
+#include "band_drawers.h"
 #include "laser_bench_job.h"
 #include "laser_pcl.h"
 #include "print_workload.h"
@@ -43,6 +44,7 @@ bool PrintMultiPass(const char* output, MultiPassPrint& print) {
   RunSurveyPass();
   print.vectors = MultiPass.vectorCount;
   if (!PrepareLaserBand()) return false;
+  StartBandDrawers(LaserBand);
   print.bandRows = LaserBand.bandRows;
   print.bandBytes = static_cast<std::size_t>(LaserBand.planes * LaserBand.blocksPerPlane) * BandBlockBytes;
   LaserPclStart(output, false, nullptr);
@@ -64,6 +66,7 @@ bool PrintMultiPass(const char* output, MultiPassPrint& print) {
   }
   MultiPass.drawing = false;
   start = Clock::now();
+  StopBandDrawers();
   LaserPclEnd();
   FreeBand(LaserBand);
   print.sendSeconds += SecondsSince(start);

@@ -22,8 +22,26 @@ void SetDots(unsigned char* row, std::int32_t first, std::int32_t last) {
 
 }  // namespace
 
+// The pens of up to nine dots: a row of the square is two bytes ORed in
+// place (nine dots from bit 7 of a byte end in the next byte).
+constexpr int NarrowPen = 9;
+
 void StampSquare(const BandBitmap& band, std::int32_t row, std::int32_t column, int t) {
   if (t <= 0) return;
+  // Most squares of a plot lie wholly within the band and the row: no
+  // clipping, and no byte loop.
+  if (t <= NarrowPen && column >= 0 && column + t <= RowDots && row >= band.firstRow && row >= 0 &&
+      row + t - 1 <= band.lastRow) {
+    const unsigned bits = (0xFFFFu << (16 - t) & 0xFFFFu) >> (column & 7);
+    const auto high = static_cast<unsigned char>(bits >> 8), low = static_cast<unsigned char>(bits);
+    const int firstRow = static_cast<int>(row - band.firstRow);
+    for (int r = firstRow; r < firstRow + t; ++r) {
+      unsigned char* bytes = BandRow(band, 0, r) + (column >> 3);
+      bytes[0] |= high;
+      if (low != 0) bytes[1] |= low;  // then column + t - 1 lies in that byte
+    }
+    return;
+  }
   std::int32_t top = row, bottom = row + t - 1;
   if (top < band.firstRow) top = band.firstRow;
   if (top < 0) top = 0;
