@@ -37,16 +37,22 @@ bool PrintSortedStore(const StoreProgram& program, const char* output) {
 void LinkNewestFirst() {
   for (std::uint32_t i = 0; i < Vectors.records; ++i) VectorAt(i).next = i == 0 ? NoVector : i - 1;
   Vectors.head = Vectors.records == 0 ? NoVector : Vectors.records - 1;
+  Vectors.inStoreOrder = true;
+  Vectors.rowHeadsValid = false;
 }
 
+// The links and what the list's order tells the sort and the band loop.
 struct SavedLinks {
   std::uint32_t head = NoVector;
   std::vector<std::uint32_t> next;
+  bool inStoreOrder = false, rowHeadsValid = false;
 };
 
 SavedLinks SaveLinks() {
   SavedLinks links;
   links.head = Vectors.head;
+  links.inStoreOrder = Vectors.inStoreOrder;
+  links.rowHeadsValid = Vectors.rowHeadsValid;
   links.next.resize(Vectors.records);
   for (std::uint32_t i = 0; i < Vectors.records; ++i) links.next[i] = VectorAt(i).next;
   return links;
@@ -54,6 +60,8 @@ SavedLinks SaveLinks() {
 
 void RestoreLinks(const SavedLinks& links) {
   Vectors.head = links.head;
+  Vectors.inStoreOrder = links.inStoreOrder;
+  Vectors.rowHeadsValid = links.rowHeadsValid;
   for (std::uint32_t i = 0; i < Vectors.records; ++i) VectorAt(i).next = links.next[i];
 }
 

@@ -19,9 +19,6 @@
 #include "band_bitmap.h"
 #include "vector_store.h"
 
-// The lowest row a vector's pen square reaches.
-inline std::int32_t VectorLastRow(const PlotVector& v) { return std::int32_t(v.x2) + v.thickness - 1; }
-
 // trunc(finished x 100 / count); an empty list counts as done.
 inline long DonePercentage(std::uint64_t finished, std::uint64_t count) {
   return count == 0 ? 100 : static_cast<long>(finished * 100 / count);
@@ -34,6 +31,10 @@ std::uint64_t RasterizeBands(BandBitmap& band, Draw draw, Send send) {
   std::uint64_t finished = 0;
   std::int32_t highestRow = 0;
   std::uint32_t cursor = Vectors.head, previous = NoVector;
+  // The loop unlinks what it finishes: the list is then neither as stored
+  // nor as sorted.
+  Vectors.inStoreOrder = false;
+  Vectors.rowHeadsValid = false;
   ConsoleWrite("Rasterizing...");
   while (Vectors.head != NoVector) {
     if (cursor != NoVector && VectorAt(cursor).x1 <= band.lastRow) {

@@ -84,16 +84,9 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap &band, Draw draw, Send send, i
 
   // The rows the page reaches decide the bands, as they end RasterizeBands:
   // the last band is the first that holds every vector's start and end.
-  // Every record of the job is in the list (records are only ever linked in
-  // front of it), so they are read in the order they lie in memory.
-  std::int32_t highestRow = 0, lowestReach = band.firstRow;
-  const std::uint64_t vectors = Vectors.records;
-  for (std::uint32_t at = 0; at < Vectors.records; ++at) {
-    const PlotVector &v = VectorAt(at);
-    const std::int32_t lastRow = VectorLastRow(v);
-    highestRow = std::max(highestRow, lastRow);
-    lowestReach = std::max({lowestReach, lastRow, std::int32_t(v.x1)});
-  }
+  const std::int32_t highestRow = std::max(0, Vectors.deepestLastRow);
+  const std::int32_t lowestReach = std::max(band.firstRow, Vectors.deepestRow);
+  const std::uint64_t vectors = Vectors.records;  // every record is in the list
   const std::int32_t bandRows = band.bandRows;
   const std::int32_t lastBand = (lowestReach - band.firstRow) / bandRows;  // lowestReach >= firstRow
   const std::int32_t stripes = (lastBand + 1) * stripesPerBand;
@@ -197,6 +190,8 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap &band, Draw draw, Send send, i
   // As RasterizeBands leaves them: every vector unlinked, the band placed
   // on the last band's rows.
   Vectors.head = NoVector;
+  Vectors.inStoreOrder = false;
+  Vectors.rowHeadsValid = false;
   band.firstRow = pageFirstRow + lastBand * bandRows;
   band.lastRow = band.firstRow + bandRows - 1;
   return vectors;

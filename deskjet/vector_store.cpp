@@ -1,5 +1,6 @@
 #include "vector_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -42,30 +43,52 @@ void ReleaseVectors() {
   Vectors.rowHeads.clear();
   Vectors.rowHeads.shrink_to_fit();
   Vectors.rowHeadsValid = false;
+  Vectors.inStoreOrder = true;
   Vectors.head = NoVector;
   Vectors.count = 0;
   Vectors.records = 0;
 }
 
 void SortVectors() {
-  // A stable distribution by first row: the records are taken in list
-  // order and appended to the chain of their row, and the chains are joined
-  // from the topmost row down. The order is that of a stable merge sort by
-  // x1 (rows compared as signed numbers), in one pass over the records
-  // instead of log2(n) passes of scattered links.
+  // A stable distribution by first row: every record goes to the chain of
+  // its row, in list order, and the chains are joined from the topmost row
+  // down. The order is that of a stable merge sort by x1 (rows compared as
+  // signed numbers), in one pass over the records instead of log2(n)
+  // passes of scattered links.
   constexpr std::size_t Rows = 65536;
   std::vector<std::uint32_t> first(Rows, NoVector), last(Rows, NoVector);
-  for (std::uint32_t at = Vectors.head; at != NoVector;) {
-    PlotVector& v = VectorAt(at);
-    const std::uint32_t next = v.next;
-    const std::size_t row = static_cast<std::size_t>(std::int32_t(v.x1) + 32768);
-    v.next = NoVector;
-    if (last[row] == NoVector)
+  std::int32_t deepestLastRow = -32768, deepestRow = -32768;
+  auto deepen = [&](const PlotVector& v) {
+    deepestLastRow = std::max(deepestLastRow, VectorLastRow(v));
+    deepestRow = std::max({deepestRow, VectorLastRow(v), std::int32_t(v.x1)});
+  };
+  if (Vectors.inStoreOrder) {
+    // The list is the records from the last one stored down to the first:
+    // taken from the first up, each goes in front of its row's chain, which
+    // gives the list order again, and every write stays within the record
+    // just read.
+    for (std::uint32_t at = 0; at < Vectors.records; ++at) {
+      PlotVector& v = VectorAt(at);
+      const std::size_t row = static_cast<std::size_t>(std::int32_t(v.x1) + 32768);
+      deepen(v);
+      if (first[row] == NoVector) last[row] = at;
+      v.next = first[row];
       first[row] = at;
-    else
-      VectorAt(last[row]).next = at;
-    last[row] = at;
-    at = next;
+    }
+  } else {
+    for (std::uint32_t at = Vectors.head; at != NoVector;) {
+      PlotVector& v = VectorAt(at);
+      const std::uint32_t next = v.next;
+      const std::size_t row = static_cast<std::size_t>(std::int32_t(v.x1) + 32768);
+      deepen(v);
+      v.next = NoVector;
+      if (last[row] == NoVector)
+        first[row] = at;
+      else
+        VectorAt(last[row]).next = at;
+      last[row] = at;
+      at = next;
+    }
   }
   std::uint32_t head = NoVector, tail = NoVector;
   for (std::size_t row = 0; row < Rows; ++row) {
@@ -88,4 +111,7 @@ void SortVectors() {
   }
   Vectors.rowHeads = std::move(first);
   Vectors.rowHeadsValid = true;
+  Vectors.deepestLastRow = deepestLastRow;
+  Vectors.deepestRow = deepestRow;
+  Vectors.inStoreOrder = false;
 }

@@ -20,6 +20,9 @@ struct PlotVector {
 static_assert(sizeof(PlotVector) == 16);
 
 constexpr std::uint32_t NoVector = 0xFFFFFFFFu;
+
+// The lowest row a vector's pen square reaches.
+inline std::int32_t VectorLastRow(const PlotVector& v) { return std::int32_t(v.x2) + v.thickness - 1; }
 constexpr std::uint32_t VectorChunkRecords = 1u << 16;
 
 struct VectorList {
@@ -32,6 +35,12 @@ struct VectorList {
   // or NoVector. Valid until the next record is stored.
   std::vector<std::uint32_t> rowHeads;
   bool rowHeadsValid = false;
+  // Also left by the sort: the lowest row a pen square reaches, and the
+  // lowest of those and the first rows (each -32768 when there is none).
+  std::int32_t deepestLastRow = -32768, deepestRow = -32768;
+  // True while the list holds every record newest first, as stored; the
+  // sort then takes the records in the order they lie in memory.
+  bool inStoreOrder = true;
 };
 
 extern VectorList Vectors;
@@ -53,7 +62,7 @@ void ReleaseVectors();
 
 // Sorts the list ascending by x1, stably (records of one row keep their
 // newest-first order): records are relinked in place, none is copied.
-// Leaves rowHeads.
+// Leaves rowHeads and the deepest rows.
 void SortVectors();
 
 // The first record of the sorted list whose x1 is at least row (NoVector

@@ -90,6 +90,32 @@ TEST_F(VectorStoreTest, SortsManyRecordsAsAStableSortByFirstRowWithSignedRows) {
   EXPECT_EQ(i, expected.size());
 }
 
+// A sorted list, and records stored in front of it, sort as a list (no
+// longer in the order of the records in memory).
+TEST_F(VectorStoreTest, ASortedListWithNewRecordsSortsAgainStably) {
+  StoreRows({10, 5, 10});
+  SortVectors();  // B(1) C(2) A(0)
+  ASSERT_TRUE(StoreVectorRecord(Row(7, 3)));  // D, in front
+  ASSERT_TRUE(StoreVectorRecord(Row(5, 4)));  // E, in front of D
+  SortVectors();
+  EXPECT_EQ(Tags(Vectors.head), (std::vector<int>{4, 1, 3, 2, 0}));
+  SortVectors();
+  EXPECT_EQ(Tags(Vectors.head), (std::vector<int>{4, 1, 3, 2, 0}));
+}
+
+TEST_F(VectorStoreTest, TheSortNotesTheDeepestRows) {
+  ASSERT_TRUE(StoreVectorRecord({40, 0, 90, 0, 5, 0, NoVector}));   // pen down to row 94
+  ASSERT_TRUE(StoreVectorRecord({120, 0, 120, 0, 0, 0, NoVector}));  // no pen: first row 120, reach 119
+  ASSERT_TRUE(StoreVectorRecord({-7, 0, 30, 0, 1, 0, NoVector}));
+  SortVectors();
+  EXPECT_EQ(Vectors.deepestLastRow, 119);
+  EXPECT_EQ(Vectors.deepestRow, 120);
+  EXPECT_TRUE(Vectors.rowHeadsValid);
+  EXPECT_EQ(FirstVectorFromRow(41), 1u);
+  EXPECT_EQ(FirstVectorFromRow(121), NoVector);
+  EXPECT_EQ(FirstVectorFromRow(-32768), Vectors.head);
+}
+
 TEST_F(VectorStoreTest, NoMemoryForAnotherChunkRefusesTheRecordAndKeepsTheList) {
   // Room for exactly one chunk of records.
   SetMemoryLimit(sizeof(PlotVector) * VectorChunkRecords);
