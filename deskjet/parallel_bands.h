@@ -40,16 +40,16 @@
 // workers need not wait for the sending of a stripe a band behind.
 struct StripeSlots {
   int planes = 0;
-  std::vector<unsigned char *> blocks;  // slot k, plane p: blocks[k * planes + p]
-  std::vector<unsigned char *> owned;   // the extra ones, given back at the end
+  std::vector<unsigned char*> blocks;  // slot k, plane p: blocks[k * planes + p]
+  std::vector<unsigned char*> owned;   // the extra ones, given back at the end
   int count() const { return static_cast<int>(blocks.size()) / planes; }
 };
 
-StripeSlots MakeStripeSlots(const BandBitmap &band, int wanted);
-void FreeStripeSlots(StripeSlots &slots);
+StripeSlots MakeStripeSlots(const BandBitmap& band, int wanted);
+void FreeStripeSlots(StripeSlots& slots);
 
 // A slot's blocks as a band of one stripe's rows.
-inline BandBitmap StripeInSlot(const StripeSlots &slots, int slot, std::int32_t firstRow) {
+inline BandBitmap StripeInSlot(const StripeSlots& slots, int slot, std::int32_t firstRow) {
   BandBitmap view;
   view.planes = slots.planes;
   view.blocksPerPlane = 1;
@@ -77,7 +77,7 @@ struct StripeResult {
 
 // Returns the number of vectors finished, every vector of the list.
 template <typename Draw, typename Send>
-std::uint64_t RasterizeBandsInParallel(BandBitmap &band, Draw draw, Send send, int threads) {
+std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, int threads) {
   using parallel_bands::StripeResult;
   const int stripesPerBand = band.blocksPerPlane;
   if (threads < 2 || Vectors.head == NoVector || !Vectors.rowHeadsValid) return RasterizeBands(band, draw, send);
@@ -107,7 +107,7 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap &band, Draw draw, Send send, i
     std::unique_lock<std::mutex> lock(group.mutex);
     while (nextStripe < stripes) {
       const std::int32_t g = nextStripe++;
-      StripeResult &result = results[static_cast<std::size_t>(g)];
+      StripeResult& result = results[static_cast<std::size_t>(g)];
       if (g >= slotCount &&
           !WaitInGroup(group, lock, [&] { return results[static_cast<std::size_t>(g - slotCount)].sent; }))
         return;
@@ -121,7 +121,7 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap &band, Draw draw, Send send, i
       std::vector<std::uint32_t> carried;
       std::uint32_t at = g == 0 ? Vectors.head : FirstVectorFromRow(stripe.firstRow);
       for (; at != NoVector; at = VectorAt(at).next) {
-        const PlotVector &v = VectorAt(at);
+        const PlotVector& v = VectorAt(at);
         if (v.x1 > stripe.lastRow) break;
         draw(v, stripe);
         ++begun;
@@ -129,12 +129,12 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap &band, Draw draw, Send send, i
       }
       lock.lock();
       if (g > 0) {
-        StripeResult &above = results[static_cast<std::size_t>(g - 1)];
+        StripeResult& above = results[static_cast<std::size_t>(g - 1)];
         if (!WaitInGroup(group, lock, [&] { return above.carriedReady; })) return;
         // The list above is complete and no longer written.
         lock.unlock();
         for (const std::uint32_t from : above.carried) {
-          const PlotVector &v = VectorAt(from);
+          const PlotVector& v = VectorAt(from);
           draw(v, stripe);
           if (VectorLastRow(v) > stripe.lastRow) carried.push_back(from);
         }
@@ -162,7 +162,7 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap &band, Draw draw, Send send, i
     ConsoleWrite("Printing...");
     for (int s = 0; s < stripesPerBand; ++s) {
       const std::int32_t g = b * stripesPerBand + s;
-      StripeResult &result = results[static_cast<std::size_t>(g)];
+      StripeResult& result = results[static_cast<std::size_t>(g)];
       {
         std::unique_lock<std::mutex> lock(group.mutex);
         WaitInGroup(group, lock, [&] { return result.drawn; });

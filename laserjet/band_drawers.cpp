@@ -27,9 +27,9 @@ struct BandDrawers {
   BandBitmap* band = nullptr;
   int drawers = 0;  // 0: the sink draws itself
   std::vector<QueuedLine> ring;
-  std::uint64_t written = 0;    // lines queued (main thread only)
-  std::uint64_t room = 0;       // written may grow to this without a look at the drawers (main only)
-  std::uint64_t published = 0;  // lines the drawers may take; under the lock
+  std::uint64_t written = 0;         // lines queued (main thread only)
+  std::uint64_t room = 0;            // written may grow to this without a look at the drawers (main only)
+  std::uint64_t published = 0;       // lines the drawers may take; under the lock
   std::vector<std::uint64_t> drawn;  // per drawer, lines done; under the lock
   bool ending = false;               // under the lock
   WorkerGroup group;

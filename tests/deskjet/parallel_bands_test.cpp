@@ -27,7 +27,8 @@ void DrawReach(const PlotVector& v, const BandBitmap& band) {
   const std::int32_t bottom = std::min(VectorLastRow(v), band.lastRow);
   const int column = (v.y1 % RowDots + RowDots) % RowDots;
   for (std::int32_t r = top; r <= bottom; ++r)
-    BandRow(band, 0, static_cast<int>(r - band.firstRow))[column / 8] |= static_cast<unsigned char>(0x80 >> (column % 8));
+    BandRow(band, 0, static_cast<int>(r - band.firstRow))[column / 8] |=
+        static_cast<unsigned char>(0x80 >> (column % 8));
 }
 
 struct Case {
@@ -65,13 +66,19 @@ class ParallelBandsTest : public ::testing::TestWithParam<Case> {
     for (int i = 0; i < c.vectors; ++i) {
       int x1 = row(random), x2 = row(random);
       if (x2 < x1) std::swap(x1, x2);
-      if (shape(random) < 7) x2 = std::min(x1 + shape(random) * 3, 32767);  // mostly short, as plots are
-      else if (shape(random) == 0) x2 = std::min(x1 + longRun(random), 32767);
+      if (shape(random) < 7)
+        x2 = std::min(x1 + shape(random) * 3, 32767);  // mostly short, as plots are
+      else if (shape(random) == 0)
+        x2 = std::min(x1 + longRun(random), 32767);
       int w = width(random);
       if (shape(random) == 9 && shape(random) == 9) w = 255;  // the widest pen reaches 254 rows down
-      const PlotVector v{static_cast<std::int16_t>(x1), static_cast<std::int16_t>(column(random)),
-                         static_cast<std::int16_t>(x2), static_cast<std::int16_t>(column(random)),
-                         static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(colour(random)), NoVector};
+      const PlotVector v{static_cast<std::int16_t>(x1),
+                         static_cast<std::int16_t>(column(random)),
+                         static_cast<std::int16_t>(x2),
+                         static_cast<std::int16_t>(column(random)),
+                         static_cast<std::uint8_t>(w),
+                         static_cast<std::uint8_t>(colour(random)),
+                         NoVector};
       ASSERT_TRUE(StoreVectorRecord(v));
       ++Vectors.count;
     }
@@ -121,19 +128,18 @@ TEST_P(ParallelBandsTest, SendsWhatOneProcessorSends) {
 // Pages of few and many bands, vectors above the first band, thin and wide
 // pens, a last band that ends inside a stripe, or that holds nothing but
 // the bottom of a wide pen; workers with the band's blocks alone.
-INSTANTIATE_TEST_SUITE_P(
-    Bands, ParallelBandsTest,
-    ::testing::Values(Case{"DeskJetFourBlocks", 3, 4, 4, 0, 20000, 2500, 12, 1},
-                      Case{"DeskJetTwoBlocksThreeThreads", 3, 2, 3, 0, 8000, 1900, 9, 2},
-                      Case{"DeskJetMoreThreadsThanStripes", 3, 3, 8, 0, 5000, 3100, 20, 3},
-                      Case{"DeskJetOneVector", 3, 4, 4, 0, 1, 300, 4, 4},
-                      Case{"DeskJetNoMemoryBeyondTheBand", 3, 2, 6, 0, 6000, 2500, 12, 9, false},
-                      Case{"LaserNoMemoryBeyondTheBand", 1, 3, 8, 55, 6000, 2500, 40, 10, false},
-                      Case{"DeskJetAllAboveThePage", 3, 2, 2, 0, 300, -5, 3, 5},
-                      Case{"LaserFifteenBlocks", 1, 15, 8, 137, 20000, 3300, 8, 6},
-                      Case{"LaserPagesBelow", 1, 5, 4, -90, 3000, 9000, 255, 7},
-                      Case{"LaserTwoBlocks", 1, 2, 2, 412, 4000, 2000, 30, 8}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bands, ParallelBandsTest,
+                         ::testing::Values(Case{"DeskJetFourBlocks", 3, 4, 4, 0, 20000, 2500, 12, 1},
+                                           Case{"DeskJetTwoBlocksThreeThreads", 3, 2, 3, 0, 8000, 1900, 9, 2},
+                                           Case{"DeskJetMoreThreadsThanStripes", 3, 3, 8, 0, 5000, 3100, 20, 3},
+                                           Case{"DeskJetOneVector", 3, 4, 4, 0, 1, 300, 4, 4},
+                                           Case{"DeskJetNoMemoryBeyondTheBand", 3, 2, 6, 0, 6000, 2500, 12, 9, false},
+                                           Case{"LaserNoMemoryBeyondTheBand", 1, 3, 8, 55, 6000, 2500, 40, 10, false},
+                                           Case{"DeskJetAllAboveThePage", 3, 2, 2, 0, 300, -5, 3, 5},
+                                           Case{"LaserFifteenBlocks", 1, 15, 8, 137, 20000, 3300, 8, 6},
+                                           Case{"LaserPagesBelow", 1, 5, 4, -90, 3000, 9000, 255, 7},
+                                           Case{"LaserTwoBlocks", 1, 2, 2, 412, 4000, 2000, 30, 8}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(ParallelBandsEdges, AnUnsortedListIsDrawnByTheOneProcessorLoop) {
   SetMemoryLimit(0);
@@ -148,8 +154,8 @@ TEST(ParallelBandsEdges, AnUnsortedListIsDrawnByTheOneProcessorLoop) {
   band.lastRow = band.bandRows - 1;
   std::vector<int> rows;
   testing::internal::CaptureStdout();
-  const std::uint64_t finished =
-      RasterizeBandsInParallel(band, DrawDeskJetVector, [&](const BandBitmap&, int n) { rows.push_back(n); }, 4);
+  const std::uint64_t finished = RasterizeBandsInParallel(
+      band, DrawDeskJetVector, [&](const BandBitmap&, int n) { rows.push_back(n); }, 4);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Rasterizing...Printing...100% Done\n");
   EXPECT_EQ(finished, 2u);
   EXPECT_EQ(rows, std::vector<int>{11});  // one send: rows 0..10

@@ -17,7 +17,8 @@ void ReferenceSquare(const BandBitmap& band, int row, int column, int t) {
   for (int r = row; r < row + t; ++r) {
     if (r < 0 || r < band.firstRow || r > band.lastRow) continue;
     for (int c = column; c < column + t; ++c)
-      if (c >= 0 && c < RowDots) BandRow(band, 0, r - band.firstRow)[c / 8] |= static_cast<unsigned char>(0x80 >> (c % 8));
+      if (c >= 0 && c < RowDots)
+        BandRow(band, 0, r - band.firstRow)[c / 8] |= static_cast<unsigned char>(0x80 >> (c % 8));
   }
 }
 
