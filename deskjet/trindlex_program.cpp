@@ -104,6 +104,26 @@ void RunJob() {
 
 }  // namespace
 
+namespace {
+
+// round(0.295 u) of every 16-bit plotter unit u, made once: the sink takes
+// four for every dot and draw.
+struct DotTable {
+  std::int16_t dots[65536];
+};
+
+const DotTable& Dots() {
+  static const DotTable table = [] {
+    DotTable made{};
+    for (std::int32_t u = -32768; u <= 32767; ++u)
+      made.dots[u + 32768] = static_cast<std::int16_t>(RoundToInt32(u * 0.295));
+    return made;
+  }();
+  return table;
+}
+
+}  // namespace
+
 void StoreVector(const PageSegment& s, int pen) {
   const PenEntry& entry = LookupPen(pen);
   PlotVector* v = AppendVectorRecord();
@@ -112,10 +132,11 @@ void StoreVector(const PageSegment& s, int pen) {
     std::exit(0);
   }
   // Rounded twice: to plotter units by the sink, to dots here.
-  v->x1 = static_cast<std::int16_t>(RoundToInt32(s.x0 * 0.295));
-  v->y1 = static_cast<std::int16_t>(RoundToInt32(s.y0 * 0.295));
-  v->x2 = static_cast<std::int16_t>(RoundToInt32(s.x1 * 0.295));
-  v->y2 = static_cast<std::int16_t>(RoundToInt32(s.y1 * 0.295));
+  const std::int16_t* dots = Dots().dots + 32768;
+  v->x1 = dots[s.x0];
+  v->y1 = dots[s.y0];
+  v->x2 = dots[s.x1];
+  v->y2 = dots[s.y1];
   v->thickness = entry.thickness;
   v->colour = entry.colour;
 }
