@@ -4,6 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
+const LaserUnitTable& LaserUnits() {
+  static const LaserUnitTable units = [] {
+    LaserUnitTable made{};
+    for (std::int32_t u = -32768; u <= 32767; ++u) {
+      made.row[u + 32768] = static_cast<std::int16_t>(LaserRow(u));  // 0.295 u + 112 lies within 16 bits
+      made.column[u + 32768] = static_cast<std::int16_t>(LaserColumn(u));
+    }
+    return made;
+  }();
+  return units;
+}
+
 namespace {
 
 // Sets columns first..last (both inside the row) of one row.

@@ -14,6 +14,15 @@
 inline std::int32_t LaserRow(std::int32_t x) { return RoundToInt32(0.295 * x + 112); }
 inline std::int32_t LaserColumn(std::int32_t y) { return RoundToInt32(0.295 * y); }
 
+// LaserRow and LaserColumn of every 16-bit plotter unit (a rounded page
+// point's), made on first use, for the line sinks' four a dot or draw.
+struct LaserUnitTable {
+  std::int16_t row[65536], column[65536];  // at u + 32768
+};
+const LaserUnitTable& LaserUnits();
+inline std::int32_t LaserRowOfUnit(const LaserUnitTable& units, std::int16_t x) { return units.row[x + 32768]; }
+inline std::int32_t LaserColumnOfUnit(const LaserUnitTable& units, std::int16_t y) { return units.column[y + 32768]; }
+
 // The t x t square with its top-left dot at (row, column), limited to the
 // band, to rows not above the page and to columns 0..2279. Nothing for a
 // thickness of 0 or less.

@@ -78,10 +78,11 @@ void StoreLaserVector(const PageSegment& s, int thickness) {
     GraphicsClose();
     LaserOutOfMemory(Log, "Not enough memory for storing plot vectors.");
   }
-  v->x1 = static_cast<std::int16_t>(LaserRow(s.x0));
-  v->y1 = static_cast<std::int16_t>(LaserColumn(s.y0));
-  v->x2 = static_cast<std::int16_t>(LaserRow(s.x1));
-  v->y2 = static_cast<std::int16_t>(LaserColumn(s.y1));
+  const LaserUnitTable& units = LaserUnits();
+  v->x1 = static_cast<std::int16_t>(LaserRowOfUnit(units, s.x0));
+  v->y1 = static_cast<std::int16_t>(LaserColumnOfUnit(units, s.y0));
+  v->x2 = static_cast<std::int16_t>(LaserRowOfUnit(units, s.x1));
+  v->y2 = static_cast<std::int16_t>(LaserColumnOfUnit(units, s.y1));
   v->thickness = static_cast<std::uint8_t>(thickness);  // -1 is a 255-dot pen
   v->colour = 0;
   ++Vectors.count;

@@ -22,9 +22,10 @@ void LineSink(double x, double y, int kind) {
   if (HpglOutput.on) WriteHpglSegment(kind, RoundToPageUnit(page.toX), RoundToPageUnit(page.toY));
   if (MultiPass.drawing && drawn) {
     const int t = LaserPenThickness(Plotter.penNumber);
-    const std::int32_t r0 = LaserRow(s.x0), r1 = LaserRow(s.x1);
+    const LaserUnitTable& units = LaserUnits();
+    const std::int32_t r0 = LaserRowOfUnit(units, s.x0), r1 = LaserRowOfUnit(units, s.x1);
     if (r1 + t > MultiPass.maximumRow) MultiPass.maximumRow = r1 + t;
-    DrawBandLine(LaserBand, r0, LaserColumn(s.y0), r1, LaserColumn(s.y1), t);
+    DrawBandLine(LaserBand, r0, LaserColumnOfUnit(units, s.y0), r1, LaserColumnOfUnit(units, s.y1), t);
   }
 }
 
