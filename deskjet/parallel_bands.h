@@ -3,10 +3,11 @@
 // loop of a single processor and of an unsorted list.
 //
 // The band is cut into its 200-row blocks ("stripes"); each stripe is drawn
-// by a worker into its own block of the band, and the main thread sends the
-// stripes in page order as they are done. A worker may start on a stripe as
-// soon as the stripe that last used its block has been sent, so that the
-// drawing of the next band goes on while this one is sent.
+// by a worker into a block of its own (one of the band's, or a spare one),
+// and the main thread sends the stripes in page order as they are done. A
+// worker may start on a stripe as soon as the stripe that last used its
+// block has been sent, so that the drawing of the next band goes on while
+// this one is sent.
 //
 // Which vectors a stripe draws follows from the sorted list alone: those
 // that begin in its rows (found through the sort's row table), and those
@@ -93,6 +94,7 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, i
   const std::int32_t pageFirstRow = band.firstRow;
   auto stripeFirstRow = [&](std::int32_t g) { return pageFirstRow + g * BandBlockRows; };
   std::vector<StripeResult> results(static_cast<std::size_t>(stripes));
+  if (threads > stripes) threads = stripes;  // a page of few stripes needs few workers
   // Two slots a worker keep each one busy while its last stripe waits to be
   // sent.
   StripeSlots slots = MakeStripeSlots(band, 2 * threads);
