@@ -258,12 +258,6 @@ TEST_F(TrindlexRun, OneProcessorPrintsWhatAllPrint) {
       PlainJob({"gp-lines.hpgl", "pu-waves-v1.hpgl", "pu-tek-usmap-v1.hpgl"}, true, false, "page.pcl",
                EnterForEveryPen) +
       "0\n";
-  auto withoutTimes = [](const std::string& output) {
-    std::string kept;
-    for (const std::string& line : OutputLines(output))
-      if (line.rfind("Elapsed time", 0) != 0) kept += line + "\n";
-    return kept;
-  };
   const ChildResult all = Run(answers);
   ASSERT_EQ(all.exitCode, 0) << all.output;
   const std::string page = folder.Read("page.pcl");
@@ -271,7 +265,7 @@ TEST_F(TrindlexRun, OneProcessorPrintsWhatAllPrint) {
   const ChildResult one = RunProgramIn(folder, "/usr/bin/taskset", answers, {"-c", "0", TRINDLEX_PATH});
   ASSERT_EQ(one.exitCode, 0) << one.output;
   EXPECT_TRUE(folder.Read("page.pcl") == page) << "the pages differ";
-  EXPECT_EQ(withoutTimes(one.output), withoutTimes(all.output));
+  EXPECT_EQ(OutputWithoutTimes(one.output), OutputWithoutTimes(all.output));
 }
 
 TEST_F(TrindlexRun, APipeCommandReceivesTheSameBytesAsAFile) {

@@ -65,14 +65,6 @@ TEST_P(LaserPlots, BothProgramsPrintTheSamePage) {
   EXPECT_NE(strelko.output.find("\n" + std::to_string(segments) + " vectors deleted."), std::string::npos);
 }
 
-// The console without its timings, which may differ from run to run.
-std::string WithoutTimes(const std::string& output) {
-  std::string kept;
-  for (const std::string& line : OutputLines(output))
-    if (line.rfind("Elapsed time", 0) != 0) kept += line + "\n";
-  return kept;
-}
-
 // Both programs draw on every processor the run has; held to one, each
 // prints the very same page and console.
 TEST_P(LaserPlots, OneProcessorPrintsWhatAllPrint) {
@@ -87,7 +79,7 @@ TEST_P(LaserPlots, OneProcessorPrintsWhatAllPrint) {
     const ChildResult one = Print(program, "/usr/bin/taskset", {"-c", "0", path});
     ASSERT_EQ(one.exitCode, 0) << one.output;
     EXPECT_TRUE(folder_.Read(name + ".pcl") == page) << name << ": the pages differ";
-    EXPECT_EQ(WithoutTimes(one.output), WithoutTimes(all.output)) << name;
+    EXPECT_EQ(OutputWithoutTimes(one.output), OutputWithoutTimes(all.output)) << name;
   }
 }
 

@@ -241,3 +241,10 @@ std::vector<std::string> OutputLines(const std::string& output) {
   if (!line.empty()) lines.push_back(line);
   return lines;
 }
+
+std::string OutputWithoutTimes(const std::string& output) {
+  std::string kept;
+  for (const std::string& line : OutputLines(output))
+    if (line.rfind("Elapsed time", 0) != 0) kept += line + "\n";
+  return kept;
+}

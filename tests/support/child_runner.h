@@ -87,3 +87,6 @@ ChildResult RunProgramIn(const ScratchFolder& folder, const std::string& program
 
 // The output split into lines, without their line ends (LF or CR LF).
 std::vector<std::string> OutputLines(const std::string& output);
+// The output's lines (each ended by LF) without those that start with
+// "Elapsed time", which differ from run to run.
+std::string OutputWithoutTimes(const std::string& output);
