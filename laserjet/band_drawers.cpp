@@ -1,6 +1,5 @@
 #include "band_drawers.h"
 
-#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -18,65 +17,45 @@ struct QueuedLine {
 // batch; the ring holds 64 batches (1.3 MB).
 constexpr std::uint64_t BatchLines = 1024;
 constexpr std::uint64_t RingLines = 64 * BatchLines;
-// One drawer takes the whole drawing off the main thread; more drawers,
-// each reading every line for its stripe, were measured no faster, as the
-// main thread's reading of the plots is then the longer part.
-constexpr int MaxDrawers = 1;
 
-struct BandDrawers {
-  BandBitmap* band = nullptr;
-  int drawers = 0;  // 0: the sink draws itself
+struct BandDrawer {
+  BandBitmap* band = nullptr;  // nullptr: the sink draws itself
   std::vector<QueuedLine> ring;
-  std::uint64_t written = 0;         // lines queued (main thread only)
-  std::uint64_t room = 0;            // written may grow to this without a look at the drawers (main only)
-  std::uint64_t published = 0;       // lines the drawers may take; under the lock
-  std::vector<std::uint64_t> drawn;  // per drawer, lines done; under the lock
-  bool ending = false;               // under the lock
+  std::uint64_t written = 0;    // lines queued (main thread only)
+  std::uint64_t room = 0;       // written may grow to this without a look at the drawer (main only)
+  std::uint64_t published = 0;  // lines the drawer may take; under the lock
+  std::uint64_t drawn = 0;      // lines done; under the lock
+  bool ending = false;          // under the lock
   WorkerGroup group;
 };
 
-BandDrawers& Drawers() {
-  static BandDrawers* drawers = new BandDrawers;  // outlives the exit handlers
-  return *drawers;
+BandDrawer& Drawer() {
+  static BandDrawer* drawer = new BandDrawer;  // outlives the exit handlers
+  return *drawer;
 }
 
-// Drawer k's blocks of the band, as a band of their rows.
-BandBitmap StripeOf(const BandBitmap& band, int k, int drawers) {
-  const int first = k * band.blocksPerPlane / drawers, end = (k + 1) * band.blocksPerPlane / drawers;
-  BandBitmap stripe;
-  stripe.planes = 1;
-  stripe.blocksPerPlane = end - first;
-  for (int b = first; b < end; ++b) stripe.blocks[b - first] = band.blocks[b];
-  stripe.bandRows = BandBlockRows * stripe.blocksPerPlane;
-  stripe.firstRow = band.firstRow + BandBlockRows * first;
-  stripe.lastRow = stripe.firstRow + stripe.bandRows - 1;
-  return stripe;
-}
-
-void DrawerLoop(int k) {
-  BandDrawers& d = Drawers();
+void DrawerLoop() {
+  BandDrawer& d = Drawer();
   std::unique_lock<std::mutex> lock(d.group.mutex);
   for (;;) {
-    const std::uint64_t from = d.drawn[static_cast<std::size_t>(k)];
+    const std::uint64_t from = d.drawn;
     if (!WaitInGroup(d.group, lock, [&] { return d.published > from || d.ending; })) return;
     const std::uint64_t to = d.published;
     if (to == from) return;  // ending, and every line drawn
     // The band was placed before these lines were published.
-    const BandBitmap stripe = StripeOf(*d.band, k, d.drawers);
+    BandBitmap& band = *d.band;
     lock.unlock();
     for (std::uint64_t i = from; i < to; ++i) {
       const QueuedLine& line = d.ring[i % RingLines];
-      DrawLaserLine(stripe, line.r0, line.c0, line.r1, line.c1, line.t, true);
+      DrawLaserLine(band, line.r0, line.c0, line.r1, line.c1, line.t, false);
     }
     lock.lock();
-    d.drawn[static_cast<std::size_t>(k)] = to;
+    d.drawn = to;
     d.group.changed.notify_all();
   }
 }
 
-std::uint64_t SlowestDrawer(const BandDrawers& d) { return *std::min_element(d.drawn.begin(), d.drawn.end()); }
-
-void Publish(BandDrawers& d) {
+void Publish(BandDrawer& d) {
   {
     std::lock_guard<std::mutex> lock(d.group.mutex);
     d.published = d.written;
@@ -87,68 +66,50 @@ void Publish(BandDrawers& d) {
 }  // namespace
 
 void StartBandDrawers(BandBitmap& band) {
-  BandDrawers& d = Drawers();
+  BandDrawer& d = Drawer();
   StopBandDrawers();
-  const int drawers = std::min({UsableProcessors() - 1, band.blocksPerPlane, MaxDrawers});
-  if (drawers < 1) return;
-  d.band = &band;
+  if (UsableProcessors() < 2) return;
   d.ring.resize(RingLines);
-  d.written = d.published = 0;
+  d.written = d.published = d.drawn = 0;
   d.room = RingLines;
-  d.drawn.assign(static_cast<std::size_t>(drawers), 0);
   d.ending = false;
-  d.drawers = drawers;
-  // Each thread takes the next drawer number.
-  int next = 0;
-  const int started = StartWorkers(d.group, drawers, [&d, &next] {
-    int k;
-    {
-      std::lock_guard<std::mutex> lock(d.group.mutex);
-      k = next++;
-    }
-    d.group.changed.notify_all();
-    DrawerLoop(k);
-  });
-  if (started < drawers) {
-    // Fewer threads than stripes: the sink draws itself after all.
-    StopBandDrawers();
-    return;
+  d.band = &band;
+  if (StartWorkers(d.group, 1, DrawerLoop) == 0) {
+    d.band = nullptr;  // no thread to be had: the sink draws itself
+    d.ring.clear();
   }
-  // The threads have their numbers once `next` reaches the count.
-  std::unique_lock<std::mutex> lock(d.group.mutex);
-  WaitInGroup(d.group, lock, [&] { return next == drawers; });
 }
 
 void DrawBandLine(BandBitmap& band, std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1, int t) {
-  BandDrawers& d = Drawers();
-  if (d.drawers == 0 || d.band != &band) {
+  BandDrawer& d = Drawer();
+  if (d.band != &band) {
     DrawLaserLine(band, r0, c0, r1, c1, t, false);
     return;
   }
   if (d.written == d.room) {
     // The ring is full as far as last seen: publish, and wait until the
-    // slowest drawer has made room.
+    // drawer has made room.
     std::unique_lock<std::mutex> lock(d.group.mutex);
     d.published = d.written;
     d.group.changed.notify_all();
-    WaitInGroup(d.group, lock, [&] { return d.written - SlowestDrawer(d) < RingLines; });
-    d.room = SlowestDrawer(d) + RingLines;
+    WaitInGroup(d.group, lock, [&] { return d.written - d.drawn < RingLines; });
+    d.room = d.drawn + RingLines;
   }
   d.ring[d.written % RingLines] = {r0, c0, r1, c1, t};
   if (++d.written % BatchLines == 0) Publish(d);
 }
 
 void FinishBandLines() {
-  BandDrawers& d = Drawers();
-  if (d.drawers == 0) return;
+  BandDrawer& d = Drawer();
+  if (d.band == nullptr) return;
   Publish(d);
   std::unique_lock<std::mutex> lock(d.group.mutex);
-  WaitInGroup(d.group, lock, [&] { return SlowestDrawer(d) == d.written; });
+  WaitInGroup(d.group, lock, [&] { return d.drawn == d.written; });
 }
 
 void StopBandDrawers() {
-  BandDrawers& d = Drawers();
-  if (d.drawers == 0) return;
+  BandDrawer& d = Drawer();
+  if (d.band == nullptr) return;
   FinishBandLines();
   {
     std::lock_guard<std::mutex> lock(d.group.mutex);
@@ -156,7 +117,7 @@ void StopBandDrawers() {
   }
   d.group.changed.notify_all();
   JoinWorkers(d.group);
-  d.drawers = 0;
+  d.band = nullptr;
   d.ring.clear();
   d.ring.shrink_to_fit();
 }
