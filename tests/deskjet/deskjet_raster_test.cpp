@@ -130,6 +130,72 @@ TEST_F(DeskJetRasterTest, StampsAlongAVectorEqualSingleStampsInEveryColourAndWid
   FreeBand(single);
 }
 
+// The walk as the rasterizer's description gives it, dot by dot: the
+// Bresenham steps with the distance test at every point, each stamp set by
+// PenStamp.
+void WalkDotByDot(const PlotVector& v, const BandBitmap& band) {
+  const int w = v.thickness;
+  const StampMasks masks = MasksForPen(w, LookupColour(v.colour).planeCoverage);
+  int x = v.x1, y = v.y1;
+  int dx = std::abs(v.x2 - v.x1), dy = std::abs(v.y2 - v.y1);
+  const int sx = (v.x2 > v.x1) - (v.x2 < v.x1), sy = (v.y2 > v.y1) - (v.y2 < v.y1);
+  const bool steep = dy > dx;
+  if (steep) std::swap(dx, dy);
+  int err = 2 * dy - dx;
+  int lastX = x - w, lastY = y - w;
+  for (int i = 1; i <= dx; ++i) {
+    if (x > band.lastRow) break;
+    if (std::abs(x - lastX) >= w || std::abs(y - lastY) >= w) {
+      PenStamp(band, x, y, masks);
+      lastX = x;
+      lastY = y;
+    }
+    while (err >= 0) {
+      (steep ? x : y) += steep ? sx : sy;
+      err -= 2 * dx;
+    }
+    (steep ? y : x) += steep ? sy : sx;
+    err += 2 * dy;
+  }
+  if (std::abs(x - lastX) >= w || std::abs(y - lastY) >= w) PenStamp(band, x, y, masks);
+}
+
+TEST_F(DeskJetRasterTest, TheWalkSetsTheDotsOfTheDotByDotWalk) {
+  // Vectors in every direction and of every slope, up and down the page
+  // too, crossing the band's edges and the 200-row block boundary of a
+  // two-block band, reaching past both ends of the row, in every width and
+  // colour: the same dots as the walk that tests every point.
+  BandBitmap reference;
+  FreeBand(band);
+  ASSERT_TRUE(AllocateBand(band, 3, 2));
+  ASSERT_TRUE(AllocateBand(reference, 3, 2));
+  reference.firstRow = band.firstRow = 400;
+  reference.lastRow = band.lastRow = 799;
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> row(300, 900), column(-40, 2320), length(0, 120), width(1, 20), colour(0, 20);
+  for (int i = 0; i < 20000; ++i) {
+    const int x1 = row(random), y1 = column(random);
+    // Short vectors mostly, some long ones across the whole band.
+    const int reach = i % 10 == 0 ? 600 : length(random);
+    std::uniform_int_distribution<int> offset(-reach, reach);
+    const PlotVector v{static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+                       static_cast<std::int16_t>(x1 + offset(random)), static_cast<std::int16_t>(y1 + offset(random)),
+                       static_cast<std::uint8_t>(width(random)), static_cast<std::uint8_t>(colour(random)), NoVector};
+    DrawDeskJetVector(v, band);
+    WalkDotByDot(v, reference);
+    if (i % 1000 == 999) {
+      for (int p = 0; p < 3; ++p)
+        for (int r = 0; r < band.bandRows; ++r)
+          ASSERT_EQ(std::string(reinterpret_cast<const char*>(BandRow(band, p, r)), RowBytes),
+                    std::string(reinterpret_cast<const char*>(BandRow(reference, p, r)), RowBytes))
+              << "plane " << p << " row " << r << " after vector " << i;
+      ClearBand(band);
+      ClearBand(reference);
+    }
+  }
+  FreeBand(reference);
+}
+
 // Runs the band loop over the stored vectors with a band of the given blocks
 // per plane and returns every row sent, three planes each, in order.
 std::vector<std::string> RowsSent(BandBitmap& band, int blocksPerPlane, std::string* console = nullptr) {
