@@ -23,7 +23,8 @@ constexpr std::uint32_t NoVector = 0xFFFFFFFFu;
 
 // The lowest row a vector's pen square reaches.
 inline std::int32_t VectorLastRow(const PlotVector& v) { return std::int32_t(v.x2) + v.thickness - 1; }
-constexpr std::uint32_t VectorChunkRecords = 1u << 16;
+// A chunk of records is 2 MiB, one huge page of job memory.
+constexpr std::uint32_t VectorChunkRecords = 1u << 17;
 
 struct VectorList {
   std::uint32_t head = NoVector;

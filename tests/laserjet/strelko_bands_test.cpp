@@ -13,13 +13,16 @@
 #include "pcl_decoder.h"
 #include "scratch_folder.h"
 #include "strelko.h"
+#include "vector_store.h"
 
 namespace {
 
-// One chunk of the vector store: 65536 records of 16 bytes.
-constexpr std::size_t StoreChunkBytes = 65536 * 16;
+// One chunk of the vector store's records.
+constexpr std::size_t StoreChunkBytes = std::size_t(VectorChunkRecords) * sizeof(PlotVector);
 
-std::size_t StoreBytes(std::size_t vectors) { return (vectors + 65535) / 65536 * StoreChunkBytes; }
+std::size_t StoreBytes(std::size_t vectors) {
+  return (vectors + VectorChunkRecords - 1) / VectorChunkRecords * StoreChunkBytes;
+}
 
 class StrelkoBands : public testing::Test {
  protected:
@@ -125,9 +128,11 @@ TEST_F(StrelkoBands, WideSquareIsCutAtTheBandsAndKept) {
   EXPECT_EQ(ListPclDots(page, PclInk::Black), expected);
 }
 
-// Room for one chunk of the store: the 65537th vector finds none.
+// Room for one chunk of the store: of 140000 vectors the first beyond the
+// chunk finds none.
 TEST_F(StrelkoBands, NoMemoryForAVector) {
-  folder_.Write("MANY.PLT", SeventyThousandSegments());
+  static_assert(VectorChunkRecords < 140000);
+  folder_.Write("MANY.PLT", SeventyThousandSegments() + SeventyThousandSegments());
   LaserJobScript job;
   job.files = {{"MANY"}};
   const ChildResult run = Run(RunAnswers(LaserProgram::Strelko, {job}), StoreChunkBytes + 1000);
