@@ -25,9 +25,11 @@ inline double RoundHalfAway(double value) { return std::round(value); }
 
 // The same rounding for a value known to lie well inside the 32-bit range
 // (dot and plotter-unit coordinates of 16-bit page points), without a call:
-// the truncated value and the exact remainder decide.
+// the largest double below one half, with the value's sign, added and the
+// sum truncated. The one rounding of that sum never crosses a whole number
+// the wrong way: an exact half lands within half a unit in the last place
+// below the next whole number and rounds up to it, and the greatest double
+// below a half stays a unit in the last place short of it.
 inline std::int32_t RoundToInt32(double value) {
-  const auto whole = static_cast<std::int32_t>(value);
-  const double rest = value - whole;
-  return whole + (rest >= 0.5) - (rest <= -0.5);
+  return static_cast<std::int32_t>(value + std::copysign(0.49999999999999994, value));
 }

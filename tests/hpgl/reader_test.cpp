@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "hpgl_output.h"
 #include "input_reader.h"
@@ -96,6 +100,34 @@ TEST(Truncation, KeepsTheLowSixteenBitsOfTheTruncatedValue) {
   for (auto& c : cases) EXPECT_EQ(TruncateToInt16(c.in), c.out) << c.in;
   EXPECT_EQ(TruncateToInt16(std::nan("")), 0);
   EXPECT_EQ(TruncateToInt16(HUGE_VAL), 0);
+}
+
+TEST(Rounding, WholeNumbersRoundHalvesAwayFromZeroExactly) {
+  // Against the library's rounding: exact halves and their neighbours one
+  // unit in the last place either side, near zero, near powers of two and
+  // near the ends of the 32-bit range, and many values in between.
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+                                -0.49999999999999994, 59.295, 200.5, -200.5, 2147483646.5, -2147483647.5};
+  for (double k = 1; k < 2147483647.0; k *= 2)
+    for (double half : {k - 0.5, k + 0.5, k, 3 * k / 2 + 0.5}) {
+      values.push_back(half);
+      values.push_back(-half);
+    }
+  std::mt19937_64 random(31);
+  std::uniform_real_distribution<double> wide(-2147483000.0, 2147483000.0), narrow(-70000.0, 70000.0);
+  std::uniform_int_distribution<int> whole(-40000, 40000);
+  for (int i = 0; i < 200000; ++i) {
+    values.push_back(wide(random));
+    values.push_back(narrow(random));
+    values.push_back(whole(random) + 0.5);
+    values.push_back(whole(random) * 0.295);
+  }
+  for (const double base : std::vector<double>(values)) {
+    for (const double v : {base, std::nextafter(base, HUGE_VAL), std::nextafter(base, -HUGE_VAL)}) {
+      if (std::fabs(v) >= 2147483647.0) continue;
+      ASSERT_EQ(RoundToInt32(v), static_cast<std::int32_t>(std::round(v))) << std::hexfloat << v;
+    }
+  }
 }
 
 TEST(PenSelection, NumbersAndDefaults) {
