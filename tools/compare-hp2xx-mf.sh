@@ -79,7 +79,7 @@ for plot in "${plots[@]}"; do
   name=$(basename "${plot%.*}")
   # zenkett's dialog: output name, one file at the scale, no preview, MFPIC
   # output, pens 0.3 pt, no further page.
-  cp "$plot" "$work/$name.plt"
+  [[ "$plot" -ef "$work/$name.plt" ]] || cp "$plot" "$work/$name.plt"
   answers=$work/$name.answers
   printf '%s\n1\n%s\ny\n%s\n0\n0 0\nn\ny\n' "$name" "$name.plt" "$scale" >"$answers"
   for _ in 1 2 3 4 5 6 7 8; do echo 0.3 >>"$answers"; done
