@@ -14,7 +14,6 @@
 
 #include "../platform/memory.h"
 #include "band_bitmap.h"
-#include "band_drawers.h"
 #include "laser_bench_job.h"
 #include "laser_pcl.h"
 #include "print_workload.h"
@@ -44,7 +43,6 @@ bool PrintMultiPass(const char* output, MultiPassPrint& print) {
   RunSurveyPass();
   print.vectors = MultiPass.vectorCount;
   if (!PrepareLaserBand()) return false;
-  StartBandDrawers(LaserBand);
   print.bandRows = LaserBand.bandRows;
   print.bandBytes = static_cast<std::size_t>(LaserBand.planes * LaserBand.blocksPerPlane) * BandBlockBytes;
   LaserPclStart(output, false, nullptr);
@@ -66,7 +64,6 @@ bool PrintMultiPass(const char* output, MultiPassPrint& print) {
   }
   MultiPass.drawing = false;
   start = Clock::now();
-  StopBandDrawers();
   LaserPclEnd();
   FreeBand(LaserBand);
   print.sendSeconds += SecondsSince(start);

@@ -1,6 +1,5 @@
 // Strelkos's interpreter hooks: its variant, band-drawing line sink and pen
 // choice. Linked into the strelkos executable and the LaserJet tests only.
-#include "band_drawers.h"
 #include "hpgl.h"
 #include "laser_drawing.h"
 #include "laser_job.h"
@@ -25,7 +24,7 @@ void LineSink(double x, double y, int kind) {
     const LaserUnitTable& units = LaserUnits();
     const std::int32_t r0 = LaserRowOfUnit(units, s.x0), r1 = LaserRowOfUnit(units, s.x1);
     if (r1 + t > MultiPass.maximumRow) MultiPass.maximumRow = r1 + t;
-    DrawBandLine(LaserBand, r0, LaserColumnOfUnit(units, s.y0), r1, LaserColumnOfUnit(units, s.y1), t);
+    DrawLaserLine(LaserBand, r0, LaserColumnOfUnit(units, s.y0), r1, LaserColumnOfUnit(units, s.y1), t, false);
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include "../platform/console.h"
 #include "../platform/format.h"
-#include "band_drawers.h"
 #include "hpgl.h"
 #include "hpgl_output_file.h"
 #include "job_dialog.h"
@@ -62,7 +61,6 @@ void PrintPage() {
   WriteLogLine(Log, size);
   ConsoleWrite("Processing " + std::to_string(MultiPass.vectorCount) + " vectors...");
   if (!PrepareLaserBand()) LaserOutOfMemory(Log, "Not enough memory for storing bitmap.");
-  StartBandDrawers(LaserBand);
   LaserPclStart(Laser.pclName, Laser.relative, &Log);
   long pass = 1;
   bool moreBands = true;
@@ -75,7 +73,6 @@ void PrintPage() {
     ++pass;
   }
   MultiPass.drawing = false;
-  StopBandDrawers();
   LaserPclEnd();
   ConsoleWriteLine("Bitmap Output in " + Laser.pclName);
   ReportElapsedTime(Log, "Elapsed time for bitmap: ");
@@ -106,7 +103,6 @@ void RunBandPass() {
 }
 
 bool SendLaserBand() {
-  FinishBandLines();
   LaserSendBandRows(LaserBand, LaserBand.bandRows);
   ClearBand(LaserBand);
   LaserBand.firstRow = LaserBand.lastRow + 1;
