@@ -47,10 +47,21 @@ void StampSquare(const BandBitmap& band, std::int32_t row, std::int32_t column, 
     const unsigned bits = (0xFFFFu << (16 - t) & 0xFFFFu) >> (column & 7);
     const auto high = static_cast<unsigned char>(bits >> 8), low = static_cast<unsigned char>(bits);
     const int firstRow = static_cast<int>(row - band.firstRow);
+    // The square's rows lie in one block unless it crosses a block's last
+    // row: then step from row to row within the block.
+    const int within = firstRow % BandBlockRows;
+    if (within + t <= BandBlockRows) {
+      unsigned char* bytes = band.blocks[firstRow / BandBlockRows] + within * RowBytes + (column >> 3);
+      for (int r = 0; r < t; ++r, bytes += RowBytes) {
+        bytes[0] |= high;
+        if (low != 0) bytes[1] |= low;  // then column + t - 1 lies in that byte
+      }
+      return;
+    }
     for (int r = firstRow; r < firstRow + t; ++r) {
       unsigned char* bytes = BandRow(band, 0, r) + (column >> 3);
       bytes[0] |= high;
-      if (low != 0) bytes[1] |= low;  // then column + t - 1 lies in that byte
+      if (low != 0) bytes[1] |= low;
     }
     return;
   }
