@@ -1,5 +1,6 @@
 #include "laser_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -76,12 +77,73 @@ void StampSquare(const BandBitmap& band, std::int32_t row, std::int32_t column, 
   for (std::int32_t r = top; r <= bottom; ++r) SetDots(BandRow(band, 0, static_cast<int>(r - band.firstRow)), left, right);
 }
 
+namespace {
+
+// The walk of a line down the page (r0 <= r1) whose squares of a narrow pen
+// all lie inside the band and the row, as most lines of a plot do: the
+// square at every step is set without clipping, from a row pointer that
+// follows the walk down the band's blocks.
+void WalkInsideBand(const BandBitmap& band, std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1,
+                    int t) {
+  const unsigned mask = (0xFFFFu << (16 - t)) & 0xFFFFu;
+  const int firstBandRow = static_cast<int>(r0 - band.firstRow);
+  int block = firstBandRow / BandBlockRows, within = firstBandRow % BandBlockRows;
+  unsigned char* row = band.blocks[block] + static_cast<std::size_t>(within) * RowBytes;
+  std::int32_t r = r0, c = c0;
+  std::int32_t dr = r1 - r0, dc = std::abs(c1 - c0);
+  const std::int32_t sc = c1 > c0 ? 1 : (c1 < c0 ? -1 : 0);
+  const bool columnMajor = dc > dr;
+  if (columnMajor) std::swap(dr, dc);
+  std::int32_t e = 2 * dc - dr;
+  auto down = [&] {
+    ++r;
+    row += RowBytes;
+    if (++within == BandBlockRows) {
+      within = 0;
+      row = band.blocks[++block];
+    }
+  };
+  for (std::int32_t i = 0;; ++i) {
+    if (within + t <= BandBlockRows) {
+      const unsigned bits = mask >> (c & 7);
+      const auto high = static_cast<unsigned char>(bits >> 8), low = static_cast<unsigned char>(bits);
+      unsigned char* bytes = row + (c >> 3);
+      for (int k = 0; k < t; ++k, bytes += RowBytes) {
+        bytes[0] |= high;
+        if (low != 0) bytes[1] |= low;  // then column + t - 1 lies in that byte
+      }
+    } else {
+      StampSquare(band, r, c, t);  // the square reaches into the next block
+    }
+    if (i == dr) break;
+    while (e >= 0) {
+      if (columnMajor)
+        down();
+      else
+        c += sc;
+      e -= 2 * dr;
+    }
+    if (columnMajor)
+      c += sc;
+    else
+      down();
+    e += 2 * dc;
+  }
+}
+
+}  // namespace
+
 void DrawLaserLine(const BandBitmap& band, std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1, int t,
                    bool stopBelowBand) {
   if (t <= 0) return;
   // A line whose squares cannot reach into the band sets nothing in it.
   const std::int32_t top = r0 < r1 ? r0 : r1, bottom = (r0 < r1 ? r1 : r0) + t - 1;
   if (bottom < band.firstRow || bottom < 0 || top > band.lastRow) return;
+  if (r0 <= r1 && t <= NarrowPen && r0 >= band.firstRow && r0 >= 0 && bottom <= band.lastRow &&
+      std::min(c0, c1) >= 0 && std::max(c0, c1) + t <= RowDots) {
+    WalkInsideBand(band, r0, c0, r1, c1, t);
+    return;
+  }
   std::int32_t r = r0, c = c0;
   std::int32_t dr = std::abs(r1 - r0), dc = std::abs(c1 - c0);
   const std::int32_t sr = r1 > r0 ? 1 : (r1 < r0 ? -1 : 0);
