@@ -79,6 +79,24 @@ void StampSquare(const BandBitmap& band, std::int32_t row, std::int32_t column, 
 
 namespace {
 
+// Bresenham's walk of `major` steps along the major axis and `minor` across:
+// at() is called at each of the major + 1 points and returns false to stop
+// the walk there; between two points the minor coordinate moves when the
+// error says so, then the major one.
+template <typename AtPoint, typename StepMinor, typename StepMajor>
+void WalkLine(std::int32_t major, std::int32_t minor, AtPoint at, StepMinor stepMinor, StepMajor stepMajor) {
+  std::int32_t e = 2 * minor - major;
+  for (std::int32_t i = 0;; ++i) {
+    if (!at() || i == major) return;
+    while (e >= 0) {
+      stepMinor();
+      e -= 2 * major;
+    }
+    stepMajor();
+    e += 2 * minor;
+  }
+}
+
 // The walk of a line down the page (r0 <= r1) whose squares of a narrow pen
 // all lie inside the band and the row, as most lines of a plot do: the
 // square at every step is set without clipping, from a row pointer that
@@ -90,11 +108,8 @@ void WalkInsideBand(const BandBitmap& band, std::int32_t r0, std::int32_t c0, st
   int block = firstBandRow / BandBlockRows, within = firstBandRow % BandBlockRows;
   unsigned char* row = band.blocks[block] + static_cast<std::size_t>(within) * RowBytes;
   std::int32_t r = r0, c = c0;
-  std::int32_t dr = r1 - r0, dc = std::abs(c1 - c0);
+  const std::int32_t dr = r1 - r0, dc = std::abs(c1 - c0);
   const std::int32_t sc = c1 > c0 ? 1 : (c1 < c0 ? -1 : 0);
-  const bool columnMajor = dc > dr;
-  if (columnMajor) std::swap(dr, dc);
-  std::int32_t e = 2 * dc - dr;
   auto down = [&] {
     ++r;
     row += RowBytes;
@@ -103,7 +118,7 @@ void WalkInsideBand(const BandBitmap& band, std::int32_t r0, std::int32_t c0, st
       row = band.blocks[++block];
     }
   };
-  for (std::int32_t i = 0;; ++i) {
+  auto stamp = [&] {
     if (within + t <= BandBlockRows) {
       const unsigned bits = mask >> (c & 7);
       const auto high = static_cast<unsigned char>(bits >> 8), low = static_cast<unsigned char>(bits);
@@ -115,20 +130,13 @@ void WalkInsideBand(const BandBitmap& band, std::int32_t r0, std::int32_t c0, st
     } else {
       StampSquare(band, r, c, t);  // the square reaches into the next block
     }
-    if (i == dr) break;
-    while (e >= 0) {
-      if (columnMajor)
-        down();
-      else
-        c += sc;
-      e -= 2 * dr;
-    }
-    if (columnMajor)
-      c += sc;
-    else
-      down();
-    e += 2 * dc;
-  }
+    return true;
+  };
+  auto across = [&] { c += sc; };
+  if (dc > dr)
+    WalkLine(dc, dr, stamp, down, across);
+  else
+    WalkLine(dr, dc, stamp, across, down);
 }
 
 }  // namespace
@@ -145,27 +153,19 @@ void DrawLaserLine(const BandBitmap& band, std::int32_t r0, std::int32_t c0, std
     return;
   }
   std::int32_t r = r0, c = c0;
-  std::int32_t dr = std::abs(r1 - r0), dc = std::abs(c1 - c0);
+  const std::int32_t dr = std::abs(r1 - r0), dc = std::abs(c1 - c0);
   const std::int32_t sr = r1 > r0 ? 1 : (r1 < r0 ? -1 : 0);
   const std::int32_t sc = c1 > c0 ? 1 : (c1 < c0 ? -1 : 0);
-  const bool columnMajor = dc > dr;
-  if (columnMajor) std::swap(dr, dc);
-  std::int32_t e = 2 * dc - dr;
-  for (std::int32_t i = 0; i < dr; ++i) {
-    if (stopBelowBand && r > band.lastRow) break;
+  // Once the walk has left the band downwards its squares set nothing more.
+  auto stamp = [&] {
+    if (stopBelowBand && r > band.lastRow) return false;
     StampSquare(band, r, c, t);
-    while (e >= 0) {
-      if (columnMajor)
-        r += sr;
-      else
-        c += sc;
-      e -= 2 * dr;
-    }
-    if (columnMajor)
-      c += sc;
-    else
-      r += sr;
-    e += 2 * dc;
-  }
-  StampSquare(band, r, c, t);
+    return true;
+  };
+  auto vertical = [&] { r += sr; };
+  auto across = [&] { c += sc; };
+  if (dc > dr)
+    WalkLine(dc, dr, stamp, vertical, across);
+  else
+    WalkLine(dr, dc, stamp, across, vertical);
 }
