@@ -8,13 +8,13 @@
 //   build-bench/bench/bench_deskjet [--benchmark_filter=...]
 #include <cstdint>
 
-#include "band_loop.h"
-#include "deskjet_raster.h"
-#include "hpgl.h"
-#include "pen_table.h"
-#include "print_workload.h"
-#include "store_benchmarks.h"
-#include "trindlex.h"
+#include "print/band_loop.h"
+#include "deskjet/deskjet_raster.h"
+#include "hpgl/hpgl.h"
+#include "deskjet/pen_table.h"
+#include "bench/print_workload.h"
+#include "bench/store_benchmarks.h"
+#include "deskjet/trindlex.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 // pens of thickness 3, no HP-GL output, absolute placement.
 //
 //   build-bench/bench/bench_strelko [--benchmark_filter=...]
-#include "band_loop.h"
-#include "laser_bench_job.h"
-#include "laser_job.h"
-#include "print_workload.h"
-#include "store_benchmarks.h"
-#include "strelko.h"
+#include "print/band_loop.h"
+#include "bench/laser_bench_job.h"
+#include "laserjet/laser_job.h"
+#include "bench/print_workload.h"
+#include "bench/store_benchmarks.h"
+#include "laserjet/strelko.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <string>
 
-#include "../platform/memory.h"
-#include "band_bitmap.h"
-#include "laser_bench_job.h"
-#include "laser_pcl.h"
-#include "print_workload.h"
-#include "strelkos.h"
+#include "platform/memory.h"
+#include "print/band_bitmap.h"
+#include "bench/laser_bench_job.h"
+#include "laserjet/laser_pcl.h"
+#include "bench/print_workload.h"
+#include "laserjet/strelkos.h"
 
 namespace {
 

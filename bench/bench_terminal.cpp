@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "graphics.h"
-#include "terminal_screen.h"
+#include "platform/graphics.h"
+#include "platform/terminal_screen.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "../platform/files.h"
-#include "../platform/format.h"
-#include "converter.h"
-#include "hpgl.h"
-#include "job_dialog.h"
-#include "generated_plots.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "mfpic/zenkett.h"
+#include "hpgl/hpgl.h"
+#include "frontend/job_dialog.h"
+#include "bench/generated_plots.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plot_text.h"
+#include "bench/plot_text.h"
 
 constexpr std::size_t GeneratedCurveBytes = 8u * 1024u * 1024u;
 constexpr int GeneratedLabelGrid = 200;  // 40000 labels

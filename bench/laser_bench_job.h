@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "hpgl.h"
-#include "laser_job.h"
+#include "hpgl/hpgl.h"
+#include "laserjet/laser_job.h"
 
 inline void SetLaserBenchJob() {
   for (std::int8_t& t : Laser.penThickness) t = 3;

@@ -1,4 +1,4 @@
-#include "print_workload.h"
+#include "bench/print_workload.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "hpgl.h"
-#include "job_dialog.h"
-#include "plot_text.h"
+#include "hpgl/hpgl.h"
+#include "frontend/job_dialog.h"
+#include "bench/plot_text.h"
 
 PrintPlot BenchPlot;
 

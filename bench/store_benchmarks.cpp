@@ -1,4 +1,4 @@
-#include "store_benchmarks.h"
+#include "bench/store_benchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "../platform/memory.h"
-#include "print_workload.h"
-#include "vector_store.h"
+#include "platform/memory.h"
+#include "bench/print_workload.h"
+#include "print/vector_store.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // Each program gives the pieces of its own flow; the band loop's drawing
 // stays inside them, so the benchmarks time the programs' own code.
 #pragma once
-#include "band_bitmap.h"
+#include "print/band_bitmap.h"
 
 struct StoreProgram {
   const char* name;               // BM_<name>WholePrint, BM_<name>Sort, ...

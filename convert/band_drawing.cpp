@@ -1,10 +1,10 @@
-#include "band_drawing.h"
+#include "convert/band_drawing.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "../platform/child_processes.h"
-#include "../platform/processors.h"
+#include "platform/child_processes.h"
+#include "platform/processors.h"
 
 std::vector<int> BandEdges(const std::array<std::uint32_t, WeightBands>& weights, const PageLayout& layout,
                            int parts) {

@@ -7,9 +7,9 @@
 #pragma once
 #include <vector>
 
-#include "page_layout.h"
-#include "picture_sink.h"
-#include "picture_surface.h"
+#include "convert/page_layout.h"
+#include "convert/picture_sink.h"
+#include "convert/picture_surface.h"
 
 // The first row of each of `parts` bands and, last, the height: bands of
 // about equal weight, each at least one row.

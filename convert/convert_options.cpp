@@ -1,4 +1,4 @@
-#include "convert_options.h"
+#include "convert/convert_options.h"
 
 #include <algorithm>
 #include <cctype>

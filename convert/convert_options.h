@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pen_styles.h"
+#include "convert/pen_styles.h"
 
 enum class PictureKind { None, Pdf, Svg, Eps, Png };
 

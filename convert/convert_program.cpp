@@ -1,4 +1,4 @@
-#include "convert_program.h"
+#include "convert/convert_program.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "../platform/diagnostics.h"
-#include "../platform/files.h"
-#include "../platform/picture_output.h"
-#include "../platform/program_info.h"
-#include "band_drawing.h"
-#include "convert_options.h"
-#include "hpgl.h"
-#include "label_text.h"
-#include "page_layout.h"
-#include "page_mapping.h"
-#include "picture_sink.h"
-#include "picture_surface.h"
-#include "plot_page_choice.h"
+#include "platform/diagnostics.h"
+#include "platform/files.h"
+#include "platform/picture_output.h"
+#include "platform/program_info.h"
+#include "convert/band_drawing.h"
+#include "convert/convert_options.h"
+#include "hpgl/hpgl.h"
+#include "convert/label_text.h"
+#include "convert/page_layout.h"
+#include "frontend/page_mapping.h"
+#include "convert/picture_sink.h"
+#include "convert/picture_surface.h"
+#include "convert/plot_page_choice.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "label_text.h"
+#include "convert/label_text.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "hpgl.h"
-#include "picture_sink.h"
+#include "hpgl/hpgl.h"
+#include "convert/picture_sink.h"
 
 LabelTextState LabelText;
 

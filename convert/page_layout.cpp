@@ -1,4 +1,4 @@
-#include "page_layout.h"
+#include "convert/page_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // y down).
 #pragma once
 
-#include "convert_options.h"
+#include "convert/convert_options.h"
 
 // A rectangle of page plotter units; empty while minX > maxX.
 struct UnitBox {

@@ -1,4 +1,4 @@
-#include "pen_styles.h"
+#include "convert/pen_styles.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,11 +1,10 @@
-#include "picture_sink.h"
+#include "convert/picture_sink.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "hpgl.h"
-#include "page_mapping.h"
-#include "pen_attributes.h"
+#include "hpgl/hpgl.h"
+#include "frontend/page_mapping.h"
 
 // A picture of the whole plot: no pass-through, VS is an instruction, no
 // key stops it, pen-up moves only where they matter.

@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
-#include "convert_options.h"
-#include "page_layout.h"
-#include "pen_styles.h"
+#include "convert/convert_options.h"
+#include "convert/page_layout.h"
+#include "convert/pen_styles.h"
 
 // Where the drawing lies up and down the page, counted by the counting
 // pass: segments per band of page y, for sharing the drawing out.

@@ -1,12 +1,12 @@
-#include "picture_surface.h"
+#include "convert/picture_surface.h"
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo-svg.h>
 
-#include "../platform/child_processes.h"
-#include "../platform/program_info.h"
-#include "png_encoder.h"
+#include "platform/child_processes.h"
+#include "platform/program_info.h"
+#include "convert/png_encoder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <algorithm>
 
-#include "hpgl.h"
+#include "hpgl/hpgl.h"
 
 // The pages of one input; at least 1, so that a plot that draws nothing
 // still makes an (empty) picture.

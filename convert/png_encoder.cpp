@@ -1,4 +1,4 @@
-#include "png_encoder.h"
+#include "convert/png_encoder.h"
 
 #include <png.h>
 

@@ -1,10 +1,10 @@
-#include "deskjet_pcl.h"
+#include "deskjet/deskjet_pcl.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "pcl_bytes.h"
-#include "printer_stream.h"
+#include "print/pcl_bytes.h"
+#include "print/printer_stream.h"
 
 namespace {
 

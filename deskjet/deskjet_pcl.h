@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "band_bitmap.h"
+#include "print/band_bitmap.h"
 
 // Where the page goes: absolute page placement or relative to the printer's
 // cursor, the smallest origin of the job's files (cm) and the minima of the

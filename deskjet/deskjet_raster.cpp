@@ -1,10 +1,10 @@
-#include "deskjet_raster.h"
+#include "deskjet/deskjet_raster.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "pen_table.h"
+#include "deskjet/pen_table.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "band_bitmap.h"
-#include "vector_store.h"
+#include "print/band_bitmap.h"
+#include "print/vector_store.h"
 
 // The three plane masks of one pen: for cyan, magenta and yellow the n
 // lowest bits set, n = round(width x coverage / 4); bit width-1 is the

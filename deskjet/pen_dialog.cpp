@@ -1,15 +1,15 @@
 // The pen dialog: a colour list, then one console line per used pen that is
 // overwritten by the next (it ends in a carriage return only).
-#include "pen_dialog.h"
+#include "deskjet/pen_dialog.h"
 
 #include <string>
 #include <string_view>
 
-#include "console.h"
-#include "format.h"
-#include "pen_table.h"
-#include "command_line_run.h"
-#include "run_log.h"
+#include "platform/console.h"
+#include "platform/format.h"
+#include "deskjet/pen_table.h"
+#include "frontend/command_line_run.h"
+#include "frontend/run_log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // files select and asks thickness and colour of each of them with single
 // keys, Enter taking the shown default. Every answered pen is a log line.
 #pragma once
-#include "run_log.h"
+#include "frontend/run_log.h"
 
 void RunPenDialog(RunLog& log);
 // A command-line run's answer to the dialog: every used pen takes its

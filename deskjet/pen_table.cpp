@@ -1,5 +1,5 @@
 // The pen table of the current job and the fixed colour data.
-#include "pen_table.h"
+#include "deskjet/pen_table.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 // Trindlex's interpreter hooks: its variant, line sink and pen choice.
 // Linked into the trindlex executable and the DeskJet tests only.
-#include "../platform/console.h"
-#include "hpgl.h"
-#include "job_dialog.h"
-#include "pen_table.h"
-#include "preview.h"
-#include "trindlex.h"
-#include "vector_store.h"
+#include "platform/console.h"
+#include "hpgl/hpgl.h"
+#include "frontend/job_dialog.h"
+#include "deskjet/pen_table.h"
+#include "frontend/preview.h"
+#include "deskjet/trindlex.h"
+#include "print/vector_store.h"
 
 // Pass-through only in the output pass; VS is an instruction.
 InterpreterVariant Variant = {

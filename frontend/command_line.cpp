@@ -1,14 +1,14 @@
-#include "command_line.h"
+#include "frontend/command_line.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "../platform/diagnostics.h"
-#include "../platform/files.h"
-#include "job_dialog.h"
-#include "plot_pages.h"
+#include "platform/diagnostics.h"
+#include "platform/files.h"
+#include "frontend/job_dialog.h"
+#include "hpgl/hpgl.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ bool LooksLikeAPlot(std::string_view word) {
   return PlotOpens(std::string(word), probe);
 }
 
-struct Reader {
+struct WordReader {  // the command line's words, read one by one
   const CommandLineRules& rules;
   CommandLineRun& run;
   std::vector<std::string> words;
@@ -297,7 +297,7 @@ CommandLineResult ReadCommandLine(int argc, char** argv, const CommandLineRules&
     }
     return result;
   }
-  Reader reader{rules, run, words, 0, {}};
+  WordReader reader{rules, run, words, 0, {}};
   bool optionsEnded = false;
   while (reader.next < reader.words.size()) {
     const std::string word = reader.words[reader.next++];

@@ -1,21 +1,21 @@
-#include "command_line_run.h"
+#include "frontend/command_line_run.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "../platform/console.h"
-#include "../platform/diagnostics.h"
-#include "../platform/files.h"
-#include "../platform/format.h"
-#include "../platform/graphics.h"
-#include "../platform/program_info.h"
-#include "../platform/runtime_error.h"
-#include "hpgl.h"
-#include "job_answers.h"
-#include "job_dialog.h"
-#include "page_mapping.h"
-#include "preview.h"
-#include "run_log.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/graphics.h"
+#include "platform/program_info.h"
+#include "platform/runtime_error.h"
+#include "hpgl/hpgl.h"
+#include "frontend/job_answers.h"
+#include "frontend/job_dialog.h"
+#include "frontend/page_mapping.h"
+#include "frontend/preview.h"
+#include "frontend/run_log.h"
 
 CommandLineRun TheCommandLine;
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "command_line.h"
+#include "frontend/command_line.h"
 
 struct RunLog;
 struct ProgramInfo;

@@ -1,21 +1,21 @@
-#include "job_dialog.h"
+#include "frontend/job_dialog.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#include "../platform/console.h"
-#include "../platform/diagnostics.h"
-#include "../platform/format.h"
-#include "../platform/graphics.h"
-#include "../platform/picture_output.h"
-#include "../platform/runtime_error.h"
-#include "hpgl.h"
-#include "job_answers.h"
-#include "page_mapping.h"
-#include "preview.h"
-#include "run_log.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
+#include "platform/format.h"
+#include "platform/graphics.h"
+#include "platform/picture_output.h"
+#include "platform/runtime_error.h"
+#include "hpgl/hpgl.h"
+#include "frontend/job_answers.h"
+#include "frontend/page_mapping.h"
+#include "frontend/preview.h"
+#include "frontend/run_log.h"
 
 JobTable Job;
 JobAnswers Answers;

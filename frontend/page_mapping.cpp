@@ -1,8 +1,8 @@
-#include "page_mapping.h"
+#include "frontend/page_mapping.h"
 
 #include <cmath>
 
-#include "../platform/format.h"
+#include "platform/format.h"
 
 void PlacementTransform(double scale, double rotation, double originX, double originY, Transform3& transform) {
   Transform3 scaling, turn, translation, turned;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hpgl.h"
+#include "hpgl/hpgl.h"
 
 // The placement of a file on the page as the job dialog gives it (scale a
 // fraction of full size, rotation in degrees counter-clockwise, origin in

@@ -4,7 +4,7 @@
 #pragma once
 #include <algorithm>
 
-#include "numbers.h"
+#include "hpgl/hpgl.h"
 
 constexpr double PrinterDotsPerMm = 300 / 25.4;
 // The widest pen a stored vector carries (its thickness is 8 bits).

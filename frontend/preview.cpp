@@ -1,15 +1,15 @@
-#include "preview.h"
+#include "frontend/preview.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "../platform/console.h"
-#include "../platform/diagnostics.h"
-#include "../platform/graphics.h"
-#include "job_dialog.h"
-#include "page_mapping.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
+#include "platform/graphics.h"
+#include "frontend/job_dialog.h"
+#include "frontend/page_mapping.h"
 
 PreviewScaleFactors PreviewScale{1, -1};
 PageMeasure DrawnExtent;

@@ -1,7 +1,7 @@
-#include "run_log.h"
+#include "frontend/run_log.h"
 
-#include "../platform/clock.h"
-#include "../platform/console.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 
 void OpenRunLog(RunLog& log, const std::string& name) {
   log.name = name;

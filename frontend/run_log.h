@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../platform/files.h"
+#include "platform/files.h"
 
 struct RunLog {
   TextFile file;

@@ -1,4 +1,4 @@
-#include "contract_sink.h"
+#include "fuzz/contract_sink.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "../hpgl/hpgl_output.h"
-#include "../hpgl/input_reader.h"
-#include "../hpgl/interpreter.h"
-#include "../hpgl/plotter_state.h"
-#include "../hpgl/program_hooks.h"
+#include "hpgl/hpgl_output.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/interpreter.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/program_hooks.h"
 
 InterpreterVariant Variant{};
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "../hpgl/input_reader.h"
-#include "contract_sink.h"
+#include "hpgl/input_reader.h"
+#include "fuzz/contract_sink.h"
 
 namespace {
 

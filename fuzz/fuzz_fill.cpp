@@ -18,11 +18,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../hpgl/fills.h"
-#include "../hpgl/plotter_state.h"
-#include "../hpgl/polygons.h"
-#include "../hpgl/program_hooks.h"
-#include "contract_sink.h"
+#include "hpgl/fills.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/polygons.h"
+#include "hpgl/program_hooks.h"
+#include "fuzz/contract_sink.h"
 
 namespace {
 

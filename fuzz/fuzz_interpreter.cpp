@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "contract_sink.h"
+#include "fuzz/contract_sink.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetUpFuzzPlot();

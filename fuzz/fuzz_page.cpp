@@ -19,16 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "../print/band_bitmap.h"
-#include "../deskjet/deskjet_pcl.h"
-#include "../deskjet/deskjet_raster.h"
-#include "../print/parallel_bands.h"
-#include "../print/printer_stream.h"
-#include "../print/vector_store.h"
-#include "../laserjet/laser_pcl.h"
-#include "../laserjet/strelko.h"
-#include "../platform/memory.h"
-#include "../tests/support/pcl_decoder.h"
+#include "print/band_bitmap.h"
+#include "deskjet/deskjet_pcl.h"
+#include "deskjet/deskjet_raster.h"
+#include "print/parallel_bands.h"
+#include "print/printer_stream.h"
+#include "print/vector_store.h"
+#include "laserjet/laser_pcl.h"
+#include "laserjet/strelko.h"
+#include "platform/memory.h"
+#include "tests/support/pcl_decoder.h"
 
 namespace {
 

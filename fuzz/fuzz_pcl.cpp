@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "../hpgl/pcl_wrapper.h"
-#include "contract_sink.h"
+#include "hpgl/pcl_wrapper.h"
+#include "fuzz/contract_sink.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetUpFuzzPlot();

@@ -1,18 +1,18 @@
-#include "arcs.h"
+#include "hpgl/arcs.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
-#include "curves.h"
-#include "input_reader.h"
-#include "line_types.h"
-#include "numbers.h"
-#include "plot_pages.h"
-#include "plotter_frame.h"
-#include "plotter_state.h"
-#include "polygons.h"
-#include "program_hooks.h"
+#include "hpgl/curves.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/line_types.h"
+#include "hpgl/numbers.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/plotter_frame.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/polygons.h"
+#include "hpgl/program_hooks.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "curves.h"
+#include "hpgl/curves.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "input_reader.h"
-#include "pcl_wrapper.h"
-#include "pen_attributes.h"
-#include "pen_motion.h"
-#include "plotter_frame.h"
-#include "plot_pages.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/pcl_wrapper.h"
+#include "hpgl/pen_attributes.h"
+#include "hpgl/pen_motion.h"
+#include "hpgl/plotter_frame.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/program_hooks.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
-#include "encoded_polyline.h"
+#include "hpgl/encoded_polyline.h"
 
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-#include "input_reader.h"
-#include "line_types.h"
-#include "numbers.h"
-#include "pen_attributes.h"
-#include "pen_motion.h"
-#include "plotter_frame.h"
-#include "plot_pages.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
-#include "short_numbers.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/line_types.h"
+#include "hpgl/numbers.h"
+#include "hpgl/pen_attributes.h"
+#include "hpgl/pen_motion.h"
+#include "hpgl/plotter_frame.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/program_hooks.h"
+#include "hpgl/short_numbers.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "fills.h"
+#include "hpgl/fills.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "line_types.h"
-#include "numbers.h"
-#include "parameter_list.h"
-#include "plotter_frame.h"
-#include "plot_pages.h"
-#include "plotter_state.h"
-#include "polygons.h"
-#include "program_hooks.h"
+#include "hpgl/line_types.h"
+#include "hpgl/numbers.h"
+#include "hpgl/parameter_list.h"
+#include "hpgl/plotter_frame.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/polygons.h"
+#include "hpgl/program_hooks.h"
 
 FillSettings Fill;
 

@@ -20,7 +20,7 @@
 // FileFillBudget. Once that is spent, a fill widens its spacing to what is
 // left and then draws nothing, and EP draws nothing.
 #pragma once
-#include "page_geometry.h"
+#include "hpgl/page_geometry.h"
 
 constexpr int MaxFillScanlines = 1 << 16;
 constexpr double FillCrossingBudget = double(1 << 23);

@@ -1,13 +1,13 @@
-#include "fonts.h"
+#include "hpgl/fonts.h"
 
 #include <cmath>
 
-#include "input_reader.h"
-#include "labels.h"
-#include "numbers.h"
-#include "parameter_list.h"
-#include "program_hooks.h"
-#include "stroke_font.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/labels.h"
+#include "hpgl/numbers.h"
+#include "hpgl/parameter_list.h"
+#include "hpgl/program_hooks.h"
+#include "hpgl/stroke_font.h"
 
 namespace {
 

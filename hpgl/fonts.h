@@ -4,7 +4,7 @@
 // text path and LO where a label stands against its origin.
 #pragma once
 
-#include "plotter_state.h"
+#include "hpgl/plotter_state.h"
 
 // Plotter units per inch (400 per cm) and points per inch.
 constexpr double UnitsPerInch = 1016;

@@ -1,6 +1,6 @@
-#include "hpgl_output.h"
+#include "hpgl/hpgl_output.h"
 
-#include "program_hooks.h"
+#include "hpgl/program_hooks.h"
 
 HpglOutputChoice HpglOutput;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "../platform/files.h"
+#include "platform/files.h"
 
 struct HpglOutputChoice {
   bool on = false;

@@ -1,4 +1,4 @@
-#include "input_reader.h"
+#include "hpgl/input_reader.h"
 
 #include <array>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "../platform/console.h"
-#include "program_hooks.h"
-#include "plot_pages.h"
-#include "short_numbers.h"
+#include "platform/console.h"
+#include "hpgl/program_hooks.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/short_numbers.h"
 
 InputReader Reader;
 unsigned char NumberText[NumberTextSize];

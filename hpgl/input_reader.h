@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "../platform/files.h"
+#include "platform/files.h"
 
 constexpr int InputBlockSize = 10000;
 constexpr int NumberTextSize = 50;

@@ -1,16 +1,16 @@
-#include "labels.h"
+#include "hpgl/labels.h"
 
 #include <cmath>
 
-#include "fonts.h"
-#include "input_reader.h"
-#include "line_types.h"
-#include "numbers.h"
-#include "page_geometry.h"
-#include "plot_pages.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
-#include "stroke_font.h"
+#include "hpgl/fonts.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/line_types.h"
+#include "hpgl/numbers.h"
+#include "hpgl/page_geometry.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/program_hooks.h"
+#include "hpgl/stroke_font.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "line_patterns.h"
+#include "hpgl/line_patterns.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "line_types.h"
-#include "numbers.h"
-#include "parameter_list.h"
-#include "pen_attributes.h"
-#include "plot_pages.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
+#include "hpgl/line_types.h"
+#include "hpgl/numbers.h"
+#include "hpgl/parameter_list.h"
+#include "hpgl/pen_attributes.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/program_hooks.h"
 
 namespace {
 

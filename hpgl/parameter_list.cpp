@@ -1,6 +1,6 @@
-#include "parameter_list.h"
+#include "hpgl/parameter_list.h"
 
-#include "input_reader.h"
+#include "hpgl/input_reader.h"
 
 int ReadParameters(double* values, int max) {
   SkipToParameter();

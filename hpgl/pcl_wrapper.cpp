@@ -1,14 +1,14 @@
-#include "pcl_wrapper.h"
+#include "hpgl/pcl_wrapper.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "input_reader.h"
-#include "numbers.h"
-#include "pen_attributes.h"
-#include "plot_pages.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/numbers.h"
+#include "hpgl/pen_attributes.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/program_hooks.h"
 
 PclJobState PclJob{};
 

@@ -1,12 +1,12 @@
-#include "pen_attributes.h"
+#include "hpgl/pen_attributes.h"
 
 #include <cmath>
 
-#include "input_reader.h"
-#include "numbers.h"
-#include "parameter_list.h"
-#include "pcl_wrapper.h"
-#include "plotter_state.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/numbers.h"
+#include "hpgl/parameter_list.h"
+#include "hpgl/pcl_wrapper.h"
+#include "hpgl/plotter_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plotter_state.h"
+#include "hpgl/plotter_state.h"
 
 constexpr double PlotterUnitsPerMm = 40;
 

@@ -1,20 +1,20 @@
-#include "pen_motion.h"
+#include "hpgl/pen_motion.h"
 
 #include <cmath>
 #include <string>
 
-#include "input_reader.h"
-#include "interpreter.h"
-#include "labels.h"
-#include "line_types.h"
-#include "numbers.h"
-#include "page_geometry.h"
-#include "plot_pages.h"
-#include "plotter_frame.h"
-#include "plotter_state.h"
-#include "polygons.h"
-#include "program_hooks.h"
-#include "short_numbers.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/interpreter.h"
+#include "hpgl/labels.h"
+#include "hpgl/line_types.h"
+#include "hpgl/numbers.h"
+#include "hpgl/page_geometry.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/plotter_frame.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/polygons.h"
+#include "hpgl/program_hooks.h"
+#include "hpgl/short_numbers.h"
 
 namespace {
 

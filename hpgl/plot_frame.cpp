@@ -1,7 +1,7 @@
-#include "plot_frame.h"
+#include "hpgl/plot_frame.h"
 
-#include "page_geometry.h"
-#include "pcl_wrapper.h"
+#include "hpgl/page_geometry.h"
+#include "hpgl/pcl_wrapper.h"
 
 PlotFrame CurrentPlotFrame() {
   if (!PclJob.active) return {PageLengthX, PageWidthY, DefaultP1X, DefaultP1Y, DefaultP2X, DefaultP2Y};

@@ -1,7 +1,7 @@
-#include "plot_pages.h"
+#include "hpgl/plot_pages.h"
 
-#include "interpreter.h"
-#include "plotter_state.h"
+#include "hpgl/interpreter.h"
+#include "hpgl/plotter_state.h"
 
 PlotPageState PlotPages{};
 int ShownPage = 1;

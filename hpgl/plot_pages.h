@@ -8,7 +8,7 @@
 #pragma once
 #include <string>
 
-#include "program_hooks.h"
+#include "hpgl/program_hooks.h"
 
 struct PlotPageState {
   int shown;        // the page shown, from 1; 0 shows none

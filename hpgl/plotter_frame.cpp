@@ -1,13 +1,13 @@
-#include "plotter_frame.h"
+#include "hpgl/plotter_frame.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "input_reader.h"
-#include "interpreter.h"
-#include "numbers.h"
-#include "plot_frame.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/interpreter.h"
+#include "hpgl/numbers.h"
+#include "hpgl/plot_frame.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "plotter_state.h"
+#include "hpgl/plotter_state.h"
 
 // The page in the rotated system: its size along the rotated x and y.
 double RotatedPageWidth();

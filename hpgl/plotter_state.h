@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "transform.h"
+#include "hpgl/transform.h"
 
 // Pens that carry HP-GL/2 attributes of their own (PW, PC): pens 0..255.
 // Higher numbers wrap round onto 1..NP-1 as HP-GL/2 wraps them (PenAttributeSlot).

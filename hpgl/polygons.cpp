@@ -1,18 +1,18 @@
-#include "polygons.h"
+#include "hpgl/polygons.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "arcs.h"
-#include "fills.h"
-#include "input_reader.h"
-#include "line_types.h"
-#include "numbers.h"
-#include "parameter_list.h"
-#include "plotter_frame.h"
-#include "plot_pages.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
+#include "hpgl/arcs.h"
+#include "hpgl/fills.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/line_types.h"
+#include "hpgl/numbers.h"
+#include "hpgl/parameter_list.h"
+#include "hpgl/plotter_frame.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/program_hooks.h"
 
 PolygonBuffer Polygon;
 

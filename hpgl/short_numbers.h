@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "input_reader.h"
+#include "hpgl/input_reader.h"
 
 namespace short_numbers {
 

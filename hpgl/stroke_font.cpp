@@ -14,7 +14,7 @@
 //   set 4, Danish/Norwegian:  æ  ´* Æ  Ø  Å  ^* ¨* ø  ˚* ˇ* `* ~*
 // (˚* is the ring accent, as in å; ˇ* the caron.) The accents sit at y 9..11,
 // clear of capitals and still close enough to read over lower case.
-#include "stroke_font.h"
+#include "hpgl/stroke_font.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "transform.h"
+#include "hpgl/transform.h"
 
 Transform3 PageTransform = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 

@@ -1,4 +1,4 @@
-#include "laser_drawing.h"
+#include "laserjet/laser_drawing.h"
 
 #include <algorithm>
 #include <cmath>

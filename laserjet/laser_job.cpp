@@ -1,22 +1,22 @@
-#include "laser_job.h"
+#include "laserjet/laser_job.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "../platform/console.h"
-#include "../platform/format.h"
-#include "../platform/graphics.h"
-#include "command_line_run.h"
-#include "hpgl.h"
-#include "hpgl_output_file.h"
-#include "job_answers.h"
-#include "printer_stream.h"
-#include "job_dialog.h"
-#include "laser_drawing.h"
-#include "laser_pcl.h"
-#include "pcl_output_questions.h"
-#include "preview.h"
-#include "run_log.h"
+#include "platform/console.h"
+#include "platform/format.h"
+#include "platform/graphics.h"
+#include "frontend/command_line_run.h"
+#include "hpgl/hpgl.h"
+#include "frontend/hpgl_output_file.h"
+#include "frontend/job_answers.h"
+#include "print/printer_stream.h"
+#include "frontend/job_dialog.h"
+#include "laserjet/laser_drawing.h"
+#include "laserjet/laser_pcl.h"
+#include "print/pcl_output_questions.h"
+#include "frontend/preview.h"
+#include "frontend/run_log.h"
 
 LaserJob Laser;
 

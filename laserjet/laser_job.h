@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "command_line.h"
-#include "page_mapping.h"
+#include "frontend/command_line.h"
+#include "frontend/page_mapping.h"
 
 struct RunLog;
 

@@ -1,10 +1,10 @@
-#include "laser_pcl.h"
+#include "laserjet/laser_pcl.h"
 
 #include <cstdint>
 
-#include "pcl_bytes.h"
-#include "printer_stream.h"
-#include "run_log.h"
+#include "print/pcl_bytes.h"
+#include "print/printer_stream.h"
+#include "frontend/run_log.h"
 
 PclWriter LaserWriter;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "band_bitmap.h"
+#include "print/band_bitmap.h"
 
 struct RunLog;
 

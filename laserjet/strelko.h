@@ -4,9 +4,9 @@
 #pragma once
 #include <string>
 
-#include "band_bitmap.h"
-#include "laser_drawing.h"
-#include "vector_store.h"
+#include "print/band_bitmap.h"
+#include "laserjet/laser_drawing.h"
+#include "print/vector_store.h"
 
 struct RunLog;
 

@@ -1,6 +1,6 @@
 // Strelko: prints composed HP-GL pages on an HP LaserJet from a sorted
 // store of all their vectors, reading every plot file once.
-#include "strelko.h"
+#include "laserjet/strelko.h"
 
 // "/?", "?", "/v" and "/V" keep their meaning.
 int main(int argc, char** argv) { return RunStrelko(argc, argv); }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "band_bitmap.h"
+#include "print/band_bitmap.h"
 
 struct StrelkosPass {
   bool drawing = false;           // on only in the band passes

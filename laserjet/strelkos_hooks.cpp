@@ -1,11 +1,11 @@
 // Strelkos's interpreter hooks: its variant, band-drawing line sink and pen
 // choice. Linked into the strelkos executable and the LaserJet tests only.
-#include "hpgl.h"
-#include "laser_drawing.h"
-#include "laser_job.h"
-#include "pen_widths.h"
-#include "preview.h"
-#include "strelkos.h"
+#include "hpgl/hpgl.h"
+#include "laserjet/laser_drawing.h"
+#include "laserjet/laser_job.h"
+#include "frontend/pen_widths.h"
+#include "frontend/preview.h"
+#include "laserjet/strelkos.h"
 
 InterpreterVariant Variant = LaserVariant;
 

@@ -3,20 +3,20 @@
 // every band of the page.
 #include <string>
 
-#include "../platform/console.h"
-#include "../platform/program_info.h"
-#include "../platform/files.h"
-#include "../platform/format.h"
-#include "command_line_run.h"
-#include "hpgl.h"
-#include "hpgl_output_file.h"
-#include "job_dialog.h"
-#include "laser_drawing.h"
-#include "laser_job.h"
-#include "laser_pcl.h"
-#include "preview.h"
-#include "run_log.h"
-#include "strelkos.h"
+#include "platform/console.h"
+#include "platform/program_info.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "frontend/command_line_run.h"
+#include "hpgl/hpgl.h"
+#include "frontend/hpgl_output_file.h"
+#include "frontend/job_dialog.h"
+#include "laserjet/laser_drawing.h"
+#include "laserjet/laser_job.h"
+#include "laserjet/laser_pcl.h"
+#include "frontend/preview.h"
+#include "frontend/run_log.h"
+#include "laserjet/strelkos.h"
 
 StrelkosPass MultiPass;
 BandBitmap LaserBand;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "../platform/format.h"
-#include "converter.h"
+#include "platform/format.h"
+#include "mfpic/zenkett.h"
 
 std::string CompleteMfName(const std::string& typed) {
   std::string name = typed;

@@ -1,4 +1,4 @@
-#include "child_processes.h"
+#include "platform/child_processes.h"
 
 #include <cerrno>
 #include <cstdio>

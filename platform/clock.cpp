@@ -1,5 +1,5 @@
 // Local time of day for the run log's start and end times.
-#include "clock.h"
+#include "platform/clock.h"
 
 #include <ctime>
 

@@ -6,7 +6,7 @@
 // while the program is the terminal's foreground job: a background job that
 // changes them is stopped by the system (SIGTTOU), and the modes belong to
 // the shell then.
-#include "console.h"
+#include "platform/console.h"
 
 #include <cerrno>
 #include <chrono>
@@ -19,11 +19,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console_input.h"
-#include "diagnostics.h"
-#include "graphics.h"
-#include "line_editor.h"
-#include "runtime_error.h"
+#include "platform/console_input.h"
+#include "platform/diagnostics.h"
+#include "platform/graphics.h"
+#include "platform/line_editor.h"
+#include "platform/runtime_error.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Pascal readln rules on the console's input buffer.
-#include "console_input.h"
+#include "platform/console_input.h"
 
 #include <charconv>
 #include <climits>

@@ -1,5 +1,5 @@
 // Plot files, text files and raw byte outputs by name.
-#include "files.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,9 +17,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "diagnostics.h"
-#include "files_internal.h"
-#include "runtime_error.h"
+#include "platform/diagnostics.h"
+#include "platform/files_internal.h"
+#include "platform/runtime_error.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "diagnostics.h"
-#include "files.h"
+#include "platform/diagnostics.h"
+#include "platform/files.h"
 
 inline bool HoldsNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
 

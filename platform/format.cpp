@@ -4,7 +4,7 @@
 // m * 10^d shifted by e bits, an integer of at most 100 bits for up to 14
 // decimals, and the bits shifted out tell exactly whether it lies at or
 // above a half.
-#include "format.h"
+#include "platform/format.h"
 
 #include <bit>
 #include <cmath>

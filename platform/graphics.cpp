@@ -2,7 +2,7 @@
 // 1280 x 960 in a window on a desktop that holds it) with the state of a
 // classic adapter interface. The window, when there is one, only shows the
 // framebuffer; every drawing call works on the memory alone.
-#include "graphics.h"
+#include "platform/graphics.h"
 
 #include <algorithm>
 #include <array>
@@ -13,10 +13,10 @@
 #include <deque>
 #include <vector>
 
-#include "graphics_window.h"
-#include "png_writer.h"
-#include "terminal_screen.h"
-#include "text_font.h"
+#include "platform/graphics_window.h"
+#include "platform/png_writer.h"
+#include "platform/terminal_screen.h"
+#include "platform/text_font.h"
 
 namespace {
 

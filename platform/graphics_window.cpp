@@ -2,7 +2,7 @@
 // of a 32-bit copy of the screen, which works on every X or Wayland server
 // without a GPU. libSDL2 is loaded when a window is first wanted
 // (screen_libraries.h); where it cannot be, there is no window system.
-#include "graphics_window.h"
+#include "platform/graphics_window.h"
 
 #ifdef PLOT_HAVE_SDL
 
@@ -14,9 +14,9 @@
 #include <cstring>
 #include <vector>
 
-#include "diagnostics.h"
-#include "screen_libraries.h"
-#include "terminal_screen.h"
+#include "platform/diagnostics.h"
+#include "platform/screen_libraries.h"
+#include "platform/terminal_screen.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The line editor on top of libedit's own interface: one editor and one
 // history for the whole run, made at the first edited line.
-#include "line_editor.h"
+#include "platform/line_editor.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <clocale>
 #include <cstdio>
 
-#include "diagnostics.h"
+#include "platform/diagnostics.h"
 
 std::vector<std::string> FileNameCompletions(const std::string& typed) {
   const std::size_t slash = typed.rfind('/');

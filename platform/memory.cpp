@@ -4,7 +4,7 @@
 // of every 4 KiB, which was a tenth of a printing program's time. The
 // free-block estimate keeps the band programs from asking for more than the
 // machine can give.
-#include "memory.h"
+#include "platform/memory.h"
 
 #include <cstdint>
 #include <cstdlib>

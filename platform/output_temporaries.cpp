@@ -30,7 +30,7 @@
 #include <ctime>
 #include <string>
 
-#include "files_internal.h"
+#include "platform/files_internal.h"
 
 namespace {
 

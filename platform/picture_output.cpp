@@ -1,4 +1,4 @@
-#include "picture_output.h"
+#include "platform/picture_output.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "diagnostics.h"
-#include "files.h"
-#include "files_internal.h"
+#include "platform/diagnostics.h"
+#include "platform/files.h"
+#include "platform/files_internal.h"
 
 namespace {
 

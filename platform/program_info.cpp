@@ -1,6 +1,6 @@
-#include "program_info.h"
+#include "platform/program_info.h"
 
-#include "console.h"
+#include "platform/console.h"
 
 #ifndef PLOT_VERSION
 #define PLOT_VERSION "1.0.0"

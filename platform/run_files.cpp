@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "files_internal.h"
-#include "runtime_error.h"
+#include "platform/files.h"
+#include "platform/files_internal.h"
+#include "platform/runtime_error.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The run-time error report and the registry of open outputs it flushes.
-#include "runtime_error.h"
+#include "platform/runtime_error.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "diagnostics.h"
+#include "platform/diagnostics.h"
 
 namespace {
 

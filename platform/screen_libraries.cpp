@@ -1,7 +1,7 @@
 // Loading of SDL2 and libchafa on first use. The programs are compiled
 // against the libraries' headers but not linked with them: each function is
 // looked up by name in the library loaded here and kept in its table.
-#include "screen_libraries.h"
+#include "platform/screen_libraries.h"
 
 #if defined(PLOT_HAVE_SDL) || defined(PLOT_HAVE_CHAFA)
 

@@ -2,9 +2,9 @@
 // iTerm2 or symbol output; this file sizes it to the terminal, draws each
 // picture from the top left of the screen over the last one, and keeps the
 // terminal sane whatever way the program ends.
-#include "terminal_screen.h"
+#include "platform/terminal_screen.h"
 
-#include "console.h"
+#include "platform/console.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "screen_libraries.h"
+#include "platform/screen_libraries.h"
 
 extern char** environ;
 

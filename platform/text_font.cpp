@@ -1,7 +1,7 @@
 // The glyphs are drawn on a 5 x 8 grid (capitals on rows 0..6, descenders on
 // row 7) and placed one column in from the left edge of the 8 x 8 cell, so
 // that neighbouring characters keep two blank columns between them.
-#include "text_font.h"
+#include "platform/text_font.h"
 
 #include <array>
 

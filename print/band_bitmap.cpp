@@ -1,8 +1,8 @@
-#include "band_bitmap.h"
+#include "print/band_bitmap.h"
 
 #include <cstring>
 
-#include "../platform/memory.h"
+#include "platform/memory.h"
 
 bool AllocateBand(BandBitmap& band, int planes, int blocksPerPlane) {
   FreeBand(band);

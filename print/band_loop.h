@@ -14,10 +14,10 @@
 #pragma once
 #include <cstdint>
 
-#include "../platform/console.h"
-#include "../platform/format.h"
-#include "band_bitmap.h"
-#include "vector_store.h"
+#include "platform/console.h"
+#include "platform/format.h"
+#include "print/band_bitmap.h"
+#include "print/vector_store.h"
 
 // trunc(finished x 100 / count); an empty list counts as done.
 inline long DonePercentage(std::uint64_t finished, std::uint64_t count) {

@@ -1,6 +1,6 @@
-#include "parallel_bands.h"
+#include "print/parallel_bands.h"
 
-#include "../platform/memory.h"
+#include "platform/memory.h"
 
 StripeSlots MakeStripeSlots(const BandBitmap& band, int wanted) {
   StripeSlots slots;

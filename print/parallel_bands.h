@@ -29,12 +29,12 @@
 #include <utility>
 #include <vector>
 
-#include "../platform/console.h"
-#include "../platform/format.h"
-#include "band_bitmap.h"
-#include "band_loop.h"
-#include "vector_store.h"
-#include "worker_group.h"
+#include "platform/console.h"
+#include "platform/format.h"
+#include "print/band_bitmap.h"
+#include "print/band_loop.h"
+#include "print/vector_store.h"
+#include "print/worker_group.h"
 
 // The blocks the stripes are drawn into, a block per plane a slot: the
 // band's own blocks, and, as memory gives them, more slots, so that the

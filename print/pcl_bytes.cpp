@@ -1,8 +1,8 @@
-#include "pcl_bytes.h"
+#include "print/pcl_bytes.h"
 
 #include <charconv>
 
-#include "printer_stream.h"
+#include "print/printer_stream.h"
 
 void PutPclEscape(std::string_view text) {
   PutPrinterByte(PclEscapeByte);

@@ -1,11 +1,11 @@
-#include "printer_stream.h"
+#include "print/printer_stream.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "../platform/console.h"
-#include "../platform/diagnostics.h"
-#include "../platform/runtime_error.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
+#include "platform/runtime_error.h"
 
 PrinterStream Printer;
 

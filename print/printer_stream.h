@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "../platform/files.h"
+#include "platform/files.h"
 
 constexpr std::size_t PrinterBufferSize = 10000;
 

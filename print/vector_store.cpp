@@ -1,10 +1,10 @@
-#include "vector_store.h"
+#include "print/vector_store.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
-#include "../platform/memory.h"
+#include "platform/memory.h"
 
 VectorList Vectors;
 

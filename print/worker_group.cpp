@@ -1,4 +1,4 @@
-#include "worker_group.h"
+#include "print/worker_group.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "../platform/diagnostics.h"
-#include "../platform/graphics.h"
-#include "../platform/program_info.h"
-#include "hpgl.h"
-#include "screen_sink.h"
+#include "platform/diagnostics.h"
+#include "platform/graphics.h"
+#include "platform/program_info.h"
+#include "hpgl/hpgl.h"
+#include "viewer/mirtan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "apart_run.h"
+#include "tests/cli/apart_run.h"
 
 #include <fcntl.h>
 #include <unistd.h>

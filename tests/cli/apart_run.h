@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "child_runner.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/scratch_folder.h"
 
 enum class OutputTo {
   Collected,   // collected for the test

@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
-#include "pty_tools.h"
-#include "scratch_folder.h"
-#include "x11_tools.h"
+#include "tests/e2e/pty_tools.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/e2e/x11_tools.h"
 
 namespace {
 

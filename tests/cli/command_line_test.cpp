@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "apart_run.h"
-#include "pty_tools.h"
-#include "child_runner.h"
+#include "tests/cli/apart_run.h"
+#include "tests/e2e/pty_tools.h"
+#include "tests/support/child_runner.h"
 
 namespace {
 

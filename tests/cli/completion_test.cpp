@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "line_editor.h"
-#include "scratch_folder.h"
+#include "platform/line_editor.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "apart_run.h"
-#include "child_runner.h"
+#include "tests/cli/apart_run.h"
+#include "tests/support/child_runner.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "apart_run.h"
+#include "tests/cli/apart_run.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "convert_options.h"
-#include "page_layout.h"
-#include "pen_styles.h"
+#include "convert/convert_options.h"
+#include "convert/page_layout.h"
+#include "convert/pen_styles.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "child_runner.h"
-#include "picture_reading.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "tests/convert/picture_reading.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

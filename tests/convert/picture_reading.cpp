@@ -1,4 +1,4 @@
-#include "picture_reading.h"
+#include "tests/convert/picture_reading.h"
 
 #include <cairo.h>
 

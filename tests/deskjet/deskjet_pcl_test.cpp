@@ -12,12 +12,12 @@
 #include <sys/mount.h>
 #include <vector>
 
-#include "band_bitmap.h"
-#include "child_runner.h"
-#include "deskjet_pcl.h"
-#include "printer_stream.h"
-#include "runtime_error.h"
-#include "scratch_folder.h"
+#include "print/band_bitmap.h"
+#include "tests/support/child_runner.h"
+#include "deskjet/deskjet_pcl.h"
+#include "print/printer_stream.h"
+#include "platform/runtime_error.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

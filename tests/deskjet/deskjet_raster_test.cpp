@@ -1,6 +1,6 @@
 // The DeskJet rasterizer: pen stamps in the three planes, the walk along a
 // vector, and the band loop over the sorted store.
-#include "deskjet_raster.h"
+#include "deskjet/deskjet_raster.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../platform/memory.h"
-#include "band_loop.h"
-#include "pen_table.h"
+#include "platform/memory.h"
+#include "print/band_loop.h"
+#include "deskjet/pen_table.h"
 
 namespace {
 

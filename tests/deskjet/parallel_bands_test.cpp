@@ -1,6 +1,6 @@
 // The band loop on several processors against the one-processor loop: the
 // same rows at the same page rows, the same console lines, the same count.
-#include "parallel_bands.h"
+#include "print/parallel_bands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/memory.h"
-#include "deskjet_raster.h"
+#include "platform/memory.h"
+#include "deskjet/deskjet_raster.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "child_runner.h"
-#include "pen_dialog.h"
-#include "pen_table.h"
-#include "run_log.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "deskjet/pen_dialog.h"
+#include "deskjet/pen_table.h"
+#include "frontend/run_log.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "child_runner.h"
-#include "page_segments.h"
-#include "pcl_decoder.h"
-#include "scratch_folder.h"
-#include "vector_coverage.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/page_segments.h"
+#include "tests/support/pcl_decoder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/vector_coverage.h"
 
 namespace {
 

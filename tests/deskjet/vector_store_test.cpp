@@ -1,7 +1,7 @@
 // The vector store: records kept in the order stored, ten bytes each, the
 // sort in place by first row across chunks, its row table and deepest
 // rows, and running out of memory.
-#include "vector_store.h"
+#include "print/vector_store.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "../platform/memory.h"
+#include "platform/memory.h"
 
 namespace {
 

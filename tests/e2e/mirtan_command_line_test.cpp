@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "child_runner.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 

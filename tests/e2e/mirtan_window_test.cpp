@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "child_runner.h"
-#include "scratch_folder.h"
-#include "x11_tools.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/e2e/x11_tools.h"
 
 namespace {
 

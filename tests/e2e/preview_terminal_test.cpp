@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "pty_tools.h"
-#include "scratch_folder.h"
+#include "tests/e2e/pty_tools.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pty_tools.h"
+#include "tests/e2e/pty_tools.h"
 
 #include <fcntl.h>
 #include <poll.h>

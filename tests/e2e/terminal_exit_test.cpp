@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "console.h"
-#include "graphics.h"
-#include "pty_tools.h"
-#include "runtime_error.h"
-#include "scratch_folder.h"
-#include "terminal_screen.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "tests/e2e/pty_tools.h"
+#include "platform/runtime_error.h"
+#include "tests/support/scratch_folder.h"
+#include "platform/terminal_screen.h"
 
 namespace {
 

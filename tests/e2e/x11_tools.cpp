@@ -1,4 +1,4 @@
-#include "x11_tools.h"
+#include "tests/e2e/x11_tools.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "child_runner.h"
+#include "tests/support/child_runner.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "frontend_fixture.h"
+#include "tests/frontend/frontend_fixture.h"
 
-#include "../../platform/console.h"
-#include "../../platform/graphics.h"
-#include "frontend_hooks.h"
-#include "hpgl.h"
-#include "job_dialog.h"
-#include "preview.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "tests/frontend/frontend_hooks.h"
+#include "hpgl/hpgl.h"
+#include "frontend/job_dialog.h"
+#include "frontend/preview.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The program hooks of the front-end tests: a composing program's sink
 // reduced to its screen branch, and its pen choice during a preview.
-#include "frontend_hooks.h"
+#include "tests/frontend/frontend_hooks.h"
 
-#include "job_dialog.h"
-#include "page_mapping.h"
-#include "plotter_state.h"
-#include "preview.h"
-#include "program_hooks.h"
+#include "frontend/job_dialog.h"
+#include "frontend/page_mapping.h"
+#include "hpgl/plotter_state.h"
+#include "frontend/preview.h"
+#include "hpgl/program_hooks.h"
 
 InterpreterVariant Variant = {
     .passThrough = false,

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <limits>
 
-#include "../../platform/graphics.h"
-#include "frontend_fixture.h"
-#include "frontend_hooks.h"
-#include "job_dialog.h"
-#include "plotter_state.h"
-#include "preview.h"
-#include "program_hooks.h"
-#include "scratch_folder.h"
-#include "transform.h"
+#include "platform/graphics.h"
+#include "tests/frontend/frontend_fixture.h"
+#include "tests/frontend/frontend_hooks.h"
+#include "frontend/job_dialog.h"
+#include "hpgl/plotter_state.h"
+#include "frontend/preview.h"
+#include "hpgl/program_hooks.h"
+#include "tests/support/scratch_folder.h"
+#include "hpgl/transform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Circles and arcs: chord counts, start and end of the pen, pen-up arcs,
 // user scaling, clipping and the parameter edge cases.
-#include "arcs.h"
+#include "hpgl/arcs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <numbers>
 #include <string>
 
-#include "recording_sink.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

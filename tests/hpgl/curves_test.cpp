@@ -2,7 +2,7 @@
 // direction, the degenerate cases), BZ and BR flattened to a quarter unit,
 // and the HP-GL/2 form of AA and AR beside the HP-GL form they keep in
 // HP-GL files.
-#include "curves.h"
+#include "hpgl/curves.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "recording_sink.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // PE, the encoded polyline: the number encoding worked out by hand, the
 // flags, the pen's steps as PA and PR take them, and data cut by a block
 // boundary or by the end of the file.
-#include "encoded_polyline.h"
+#include "hpgl/encoded_polyline.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "input_reader.h"
-#include "recording_sink.h"
+#include "hpgl/input_reader.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

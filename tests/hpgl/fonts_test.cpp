@@ -1,14 +1,14 @@
 // HP-GL/2 fonts and label placement with the stroke font: SD and AD with
 // SS and SA set the character size, DV the text path, LO where a label
 // stands against its origin.
-#include "fonts.h"
+#include "hpgl/fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "recording_sink.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

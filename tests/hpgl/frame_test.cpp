@@ -1,6 +1,6 @@
 // The plotter's frame: RO turns the coordinate system on the page, IR puts
 // P1 and P2 at per cent of the hard-clip limits.
-#include "plotter_frame.h"
+#include "hpgl/plotter_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <iterator>
 #include <string>
 
-#include "hpgl_output.h"
-#include "interpreter.h"
-#include "recording_sink.h"
+#include "hpgl/hpgl_output.h"
+#include "hpgl/interpreter.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "recording_sink.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

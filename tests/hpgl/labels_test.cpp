@@ -1,16 +1,16 @@
 // Labels: the strokes of glyphs on the character grid, the carriage, size,
 // direction, slant, character plot, national sets and user-defined
 // characters.
-#include "labels.h"
+#include "hpgl/labels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "input_reader.h"
-#include "recording_sink.h"
-#include "stroke_font.h"
+#include "hpgl/input_reader.h"
+#include "tests/support/recording_sink.h"
+#include "hpgl/stroke_font.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "line_types.h"
-#include "recording_sink.h"
+#include "hpgl/line_types.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

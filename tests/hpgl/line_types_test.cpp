@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "line_types.h"
-#include "recording_sink.h"
+#include "hpgl/line_types.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "input_reader.h"
-#include "recording_sink.h"
+#include "hpgl/input_reader.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <tuple>
 #include <vector>
 
-#include "hpgl_output.h"
-#include "numbers.h"
-#include "plotter_state.h"
-#include "recording_sink.h"
+#include "hpgl/hpgl_output.h"
+#include "hpgl/numbers.h"
+#include "hpgl/plotter_state.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

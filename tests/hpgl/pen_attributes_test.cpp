@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "pen_attributes.h"
-#include "recording_sink.h"
+#include "hpgl/pen_attributes.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "hpgl_output.h"
-#include "input_reader.h"
-#include "interpreter.h"
-#include "numbers.h"
-#include "plot_pages.h"
-#include "plotter_state.h"
-#include "recording_sink.h"
+#include "hpgl/hpgl_output.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/interpreter.h"
+#include "hpgl/numbers.h"
+#include "hpgl/plot_pages.h"
+#include "hpgl/plotter_state.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

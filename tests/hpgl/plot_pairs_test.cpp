@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "input_reader.h"
-#include "recording_sink.h"
+#include "hpgl/input_reader.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fills.h"
-#include "polygons.h"
-#include "recording_sink.h"
+#include "hpgl/fills.h"
+#include "hpgl/polygons.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

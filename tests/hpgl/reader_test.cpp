@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "hpgl_output.h"
-#include "input_reader.h"
-#include "interpreter.h"
-#include "numbers.h"
-#include "recording_sink.h"
+#include "hpgl/hpgl_output.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/interpreter.h"
+#include "hpgl/numbers.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "hpgl.h"
+#include "hpgl/hpgl.h"
 
 InterpreterVariant Variant{};
 

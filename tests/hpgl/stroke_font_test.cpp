@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "input_reader.h"
-#include "stroke_font.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/stroke_font.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "child_runner.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The LaserJet pen square against a dot-by-dot reference: inside the band
 // and the row, and clipped at every edge of both.
-#include "laser_drawing.h"
+#include "laserjet/laser_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "../platform/memory.h"
+#include "platform/memory.h"
 
 namespace {
 

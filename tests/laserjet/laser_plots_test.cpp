@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "child_runner.h"
-#include "laser_script.h"
-#include "pcl_decoder.h"
-#include "scratch_folder.h"
-#include "vector_coverage.h"
+#include "tests/support/child_runner.h"
+#include "tests/laserjet/laser_script.h"
+#include "tests/support/pcl_decoder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/vector_coverage.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "child_runner.h"
-#include "memory.h"
-#include "pcl_decoder.h"
-#include "scratch_folder.h"
-#include "vector_coverage.h"
+#include "tests/support/child_runner.h"
+#include "platform/memory.h"
+#include "tests/support/pcl_decoder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/vector_coverage.h"
 
 enum class LaserProgram { Strelkos, Strelko };
 

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../platform/graphics.h"
-#include "converter.h"
-#include "job_dialog.h"
-#include "plotter_state.h"
-#include "preview.h"
-#include "program_hooks.h"
-#include "transform.h"
+#include "platform/graphics.h"
+#include "mfpic/zenkett.h"
+#include "frontend/job_dialog.h"
+#include "hpgl/plotter_state.h"
+#include "frontend/preview.h"
+#include "hpgl/program_hooks.h"
+#include "hpgl/transform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "metafont_gf_reader.h"
+#include "tests/mfpic/metafont_gf_reader.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "metafont_picture.h"
+#include "tests/mfpic/metafont_picture.h"
 
 #include <cstdio>
 #include <iterator>

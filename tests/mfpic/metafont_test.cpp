@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "child_runner.h"
-#include "metafont_gf_reader.h"
-#include "metafont_picture.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "tests/mfpic/metafont_gf_reader.h"
+#include "tests/mfpic/metafont_picture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 

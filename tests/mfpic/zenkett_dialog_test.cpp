@@ -2,7 +2,7 @@
 // review lines, and the ends of the program on bad or missing answers.
 #include <gtest/gtest.h>
 
-#include "zenkett_script.h"
+#include "tests/mfpic/zenkett_script.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // prove that no such value reaches an integer conversion.
 #include <gtest/gtest.h>
 
-#include "zenkett_script.h"
+#include "tests/mfpic/zenkett_script.h"
 
 namespace {
 

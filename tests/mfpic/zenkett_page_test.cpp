@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "zenkett_script.h"
+#include "tests/mfpic/zenkett_script.h"
 
 namespace {
 

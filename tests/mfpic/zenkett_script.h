@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "child_runner.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/scratch_folder.h"
 
 // The real zenkett in the folder with the answers typed; no display unless
 // one is named.

@@ -4,7 +4,7 @@
 // in both, because no reset changes it.
 #include <gtest/gtest.h>
 
-#include "zenkett_script.h"
+#include "tests/mfpic/zenkett_script.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // last bit of a half unit, so only the written order gives it.
 #include <gtest/gtest.h>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace {
 

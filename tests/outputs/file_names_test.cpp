@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // trindlex's HP-GL output holds the page points every segment went to.
 #include <gtest/gtest.h>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace {
 

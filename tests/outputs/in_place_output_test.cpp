@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace {
 

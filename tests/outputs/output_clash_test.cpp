@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace fs = std::filesystem;
 

@@ -14,10 +14,10 @@
 #include <csignal>
 #include <filesystem>
 
-#include "child_runner.h"
-#include "files.h"
-#include "output_runs.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "platform/files.h"
+#include "tests/outputs/output_runs.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 

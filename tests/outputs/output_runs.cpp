@@ -1,4 +1,4 @@
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "child_runner.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/scratch_folder.h"
 
 struct SplitRun {
   ChildResult run;            // run.output: standard output alone

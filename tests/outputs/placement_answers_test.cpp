@@ -4,7 +4,7 @@
 // an infinite or undefined number, and the old outputs stay.
 #include <gtest/gtest.h>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <thread>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "output_runs.h"
+#include "tests/outputs/output_runs.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "../laserjet/laser_script.h"
-#include "child_runner.h"
-#include "pcl_decoder.h"
-#include "scratch_folder.h"
+#include "tests/laserjet/laser_script.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/pcl_decoder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The Pascal reading rules on an input buffer, without a console.
-#include "console_input.h"
+#include "platform/console_input.h"
 
 #include <gtest/gtest.h>
 

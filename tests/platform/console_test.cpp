@@ -1,5 +1,5 @@
 // The console on piped standard input, in child processes.
-#include "console.h"
+#include "platform/console.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <string>
 
-#include "child_runner.h"
-#include "format.h"
+#include "tests/support/child_runner.h"
+#include "platform/format.h"
 
 namespace {
 

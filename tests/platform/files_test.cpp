@@ -1,4 +1,4 @@
-#include "files.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "child_runner.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The framebuffer and the adapter interface, without a window.
-#include "graphics.h"
+#include "platform/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "console.h"
-#include "text_font.h"
+#include "platform/console.h"
+#include "platform/text_font.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Pictures of the screen: a valid PNG that holds the framebuffer.
-#include "png_writer.h"
+#include "platform/png_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "scratch_folder.h"
-#include "graphics.h"
+#include "tests/support/scratch_folder.h"
+#include "platform/graphics.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime_error.h"
+#include "platform/runtime_error.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "child_runner.h"
-#include "console.h"
-#include "diagnostics.h"
-#include "files.h"
+#include "tests/support/child_runner.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
+#include "platform/files.h"
 
 namespace {
 

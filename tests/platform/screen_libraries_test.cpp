@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "child_runner.h"
-#include "graphics_window.h"
-#include "pty_tools.h"
-#include "scratch_folder.h"
-#include "terminal_screen.h"
+#include "tests/support/child_runner.h"
+#include "platform/graphics_window.h"
+#include "tests/e2e/pty_tools.h"
+#include "tests/support/scratch_folder.h"
+#include "platform/terminal_screen.h"
 
 namespace {
 

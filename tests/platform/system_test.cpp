@@ -6,8 +6,8 @@
 #include <ctime>
 #include <vector>
 
-#include "clock.h"
-#include "memory.h"
+#include "platform/clock.h"
+#include "platform/memory.h"
 
 namespace {
 

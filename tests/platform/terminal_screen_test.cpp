@@ -3,7 +3,7 @@
 // framebuffer holds there; sixel output must carry the screen's colours in
 // its colour registers. Also the fitting of the picture to a terminal and
 // the names PLOT_TERMINAL_SCREEN takes.
-#include "terminal_screen.h"
+#include "platform/terminal_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics.h"
+#include "platform/graphics.h"
 
 namespace {
 

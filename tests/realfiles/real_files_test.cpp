@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "child_runner.h"
-#include "pcl_decoder.h"
-#include "png_picture.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/pcl_decoder.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

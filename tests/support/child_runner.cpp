@@ -1,4 +1,4 @@
-#include "child_runner.h"
+#include "tests/support/child_runner.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 enum class ChildInput {
   AtEnd,      // /dev/null

@@ -1,7 +1,7 @@
 // The child runner the end-to-end tests stand on: deadlines, the three kinds
 // of standard input, the collected output, environment and working
 // directory, forked code, and scratch folders that go away.
-#include "child_runner.h"
+#include "tests/support/child_runner.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

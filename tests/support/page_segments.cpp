@@ -1,4 +1,4 @@
-#include "page_segments.h"
+#include "tests/support/page_segments.h"
 
 #include <cctype>
 #include <cstdlib>

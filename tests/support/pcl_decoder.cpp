@@ -1,4 +1,4 @@
-#include "pcl_decoder.h"
+#include "tests/support/pcl_decoder.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 // The PCL raster decoder on hand-built DeskJet and LaserJet streams, its
 // errors on malformed input, and the plotted-coverage check.
-#include "pcl_decoder.h"
+#include "tests/support/pcl_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "vector_coverage.h"
+#include "tests/support/vector_coverage.h"
 
 namespace {
 

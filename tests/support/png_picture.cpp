@@ -1,4 +1,4 @@
-#include "png_picture.h"
+#include "tests/support/png_picture.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "recording_sink.h"
+#include "tests/support/recording_sink.h"
 
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "input_reader.h"
-#include "interpreter.h"
-#include "page_geometry.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/interpreter.h"
+#include "hpgl/page_geometry.h"
 
 std::vector<SinkCall> SinkCalls;
 std::vector<int> SelectedPens;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "plotter_state.h"
-#include "program_hooks.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/program_hooks.h"
 
 struct SinkCall {
   double x, y;         // as sent, centred frame

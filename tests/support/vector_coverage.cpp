@@ -1,4 +1,4 @@
-#include "vector_coverage.h"
+#include "tests/support/vector_coverage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "pcl_decoder.h"
+#include "tests/support/pcl_decoder.h"
 
 struct CoverageSegment {
   int row0, col0, row1, col1;

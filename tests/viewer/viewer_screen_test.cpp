@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../platform/console.h"
-#include "../../platform/graphics.h"
-#include "input_reader.h"
-#include "interpreter.h"
-#include "plotter_state.h"
-#include "program_hooks.h"
-#include "screen_sink.h"
-#include "viewer_program.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "hpgl/input_reader.h"
+#include "hpgl/interpreter.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/program_hooks.h"
+#include "viewer/mirtan.h"
+#include "viewer/mirtan.h"
 
 namespace {
 

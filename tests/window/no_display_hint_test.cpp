@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "child_runner.h"
-#include "pty_tools.h"
-#include "scratch_folder.h"
+#include "tests/support/child_runner.h"
+#include "tests/e2e/pty_tools.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

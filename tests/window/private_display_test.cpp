@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "child_runner.h"
-#include "private_x_server.h"
-#include "pty_tools.h"
-#include "scratch_folder.h"
-#include "x11_tools.h"
-#include "x_window_tools.h"
+#include "tests/support/child_runner.h"
+#include "tests/window/private_x_server.h"
+#include "tests/e2e/pty_tools.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/e2e/x11_tools.h"
+#include "tests/window/x_window_tools.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "private_x_server.h"
+#include "tests/window/private_x_server.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "child_runner.h"
+#include "tests/support/child_runner.h"
 
 namespace {
 

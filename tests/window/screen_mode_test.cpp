@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../platform/graphics.h"
-#include "../../platform/text_font.h"
-#include "screen_sink.h"
+#include "platform/graphics.h"
+#include "platform/text_font.h"
+#include "viewer/mirtan.h"
 
 namespace {
 

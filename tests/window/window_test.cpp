@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "child_runner.h"
-#include "scratch_folder.h"
-#include "x11_tools.h"
-#include "x_window_tools.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/e2e/x11_tools.h"
+#include "tests/window/x_window_tools.h"
 
 namespace {
 

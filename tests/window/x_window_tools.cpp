@@ -1,6 +1,6 @@
-#include "x_window_tools.h"
+#include "tests/window/x_window_tools.h"
 
-#include "child_runner.h"
+#include "tests/support/child_runner.h"
 
 namespace {
 

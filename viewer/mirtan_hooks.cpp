@@ -1,10 +1,10 @@
-#include "screen_sink.h"
+#include "viewer/mirtan.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "../platform/graphics.h"
-#include "hpgl.h"
+#include "platform/graphics.h"
+#include "hpgl/hpgl.h"
 
 // The viewer shows one file on the screen: no pass-through, VS unknown, a
 // key stops the plot, every pen-up move is shown.

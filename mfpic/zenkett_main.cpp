@@ -1,4 +1,4 @@
 // Zenkett: converts HP-GL plots into METAFONT characters for the MFPIC macros.
-#include "converter.h"
+#include "mfpic/zenkett.h"
 
 int main(int argc, char** argv) { return RunZenkett(argc, argv); }

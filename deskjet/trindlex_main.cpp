@@ -1,4 +1,4 @@
 // Trindlex: prints composed HP-GL pages on an HP DeskJet.
-#include "trindlex.h"
+#include "deskjet/trindlex.h"
 
 int main(int argc, char** argv) { return RunTrindlex(argc, argv); }

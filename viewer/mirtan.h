@@ -1,8 +1,21 @@
+// Mirtan, the viewer: its flow, apart from main so that tools and tests can
+// run it, and its line sink's mapping of the plot onto the screen.
+#pragma once
+#include <string>
+
+// The plot file spec as the viewer opens it: ".PLT" is added to a name
+// without any point.
+std::string CompleteViewerSpec(const std::string& spec);
+int RunViewer(int argc, char** argv);
+// After a page that ended at its PG, on the key n: the next page of the
+// input file spec, shown on a clear screen; false when the file has no
+// further page or cannot be read again (a pipe, a device).
+bool ShowNextViewerPage(const std::string& spec);
+
 // The viewer's line sink: the plot's own plotter units stretched over the
 // whole screen, plotter (0, 0) at the bottom-left pixel and (10300, 7650) at
 // the top-right one; a PCL job's picture frame larger than that page is
 // shown whole, shrunk with its aspect kept.
-#pragma once
 
 struct ScreenScale {
   double x;  // pixels per plotter unit

@@ -1,15 +1,15 @@
-#include "viewer_program.h"
+#include "viewer/mirtan.h"
 
 #include <cstdlib>
 
-#include "../platform/console.h"
-#include "../platform/diagnostics.h"
-#include "../platform/files.h"
-#include "../platform/graphics.h"
-#include "../platform/picture_output.h"
-#include "../platform/program_info.h"
-#include "hpgl.h"
-#include "screen_sink.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/picture_output.h"
+#include "platform/program_info.h"
+#include "hpgl/hpgl.h"
+#include "viewer/mirtan.h"
 
 std::string CompleteViewerSpec(const std::string& spec) {
   return spec.find('.') == std::string::npos ? spec + ".PLT" : spec;
