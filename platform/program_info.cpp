@@ -25,8 +25,9 @@ void WriteProgramVersion(const ProgramInfo& info) {
 void WriteProgramHelp(const ProgramInfo& info) {
   ConsoleWrite(info.help);
   ConsoleWriteLine();
-  ConsoleWriteLine("  --help     show this help and exit");
-  ConsoleWriteLine("  --version  show the version and exit");
+  const std::string verb = info.optionVerb;
+  ConsoleWriteLine("  --help     " + verb + " this help and exit");
+  ConsoleWriteLine("  --version  " + verb + " the version and exit");
   ConsoleWriteLine();
   if (info.exitStatus != nullptr) {
     ConsoleWrite(info.exitStatus);

@@ -11,6 +11,9 @@ struct ProgramInfo {
   // The exit status lines, for a program whose codes differ from the
   // interactive programs'; null for those.
   const char* exitStatus = nullptr;
+  // The verb of the two option lines: the interactive programs "show"
+  // their help, a command-line tool "print"s it.
+  const char* optionVerb = "show";
 };
 
 enum class InfoRequest { None, Help, Version };

@@ -5,7 +5,7 @@
 # gives it) and about the same pen (zenkett's 0.3 pt, hp2xx's default
 # 0.1 mm), run after run in turn (zenkett, hp2xx, zenkett, ...) so that
 # both see the same load. Prints each pair's ratio (zenkett's time over
-# hp2xx's, wall and CPU from tools/timed_run: a steady clock and wait4) and
+# hp2xx's, wall and CPU from bench/timed_run: a steady clock and wait4) and
 # the median ratio of each plot. Then, with --metafont, compiles zenkett's
 # output of each plot at the scale of --scale at \mode=ljfour in METAFONT's
 # standard main memory and reports the memory used (a page too large for

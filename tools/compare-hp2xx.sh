@@ -31,7 +31,7 @@
 # units a mm: both sides then print the plot at the same size. hp2xx's
 # default pen draws 3 dots wide, so our programs get thickness 3 for every
 # pen. Their dialog comes from tools/print-answers.sh (plot at 100 %, no
-# preview, PCL only, absolute placement). Times come from tools/timed_run
+# preview, PCL only, absolute placement). Times come from bench/timed_run
 # (wall from a steady clock, CPU from wait4, to the microsecond).
 set -uo pipefail
 export LC_ALL=C

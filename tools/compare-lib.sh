@@ -10,11 +10,11 @@
 # The timed_run of the build folder $1, built when it is missing.
 find_timed_run() {
   local build=$1
-  if [[ ! -x "$build/tools/timed_run" ]]; then
+  if [[ ! -x "$build/bench/timed_run" ]]; then
     cmake --build "$build" --target timed_run >/dev/null ||
       { echo "cannot build timed_run in $build" >&2; return 1; }
   fi
-  TIMED_RUN=$build/tools/timed_run
+  TIMED_RUN=$build/bench/timed_run
 }
 
 # timed_once TIMES INPUT OUTPUT DIR -- COMMAND...: runs COMMAND in DIR with

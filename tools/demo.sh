@@ -26,7 +26,7 @@ BUILD=build-demo
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT_TESTS=OFF -DPLOT_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 mirtan=$BUILD/viewer/mirtan
-render=$BUILD/tools/render_plot
+render=$BUILD/viewer/hpgl-to-png
 zenkett=$BUILD/mfpic/zenkett
 trindlex=$BUILD/deskjet/trindlex
 strelkos=$BUILD/laserjet/strelkos

@@ -2,7 +2,7 @@
 # Writes a large, realistic HP-GL plot with gnuplot (Debian package
 # gnuplot-nox): a surface of N x N isolines, about 7 MB of PA coordinates
 # for N = 500. Usage: tools/make_gnuplot_plot.sh [OUTPUT] [N]
-# Time it with: time build/tools/render_plot OUTPUT /tmp/surface.png
+# Time it with: time build/viewer/hpgl-to-png OUTPUT /tmp/surface.png
 set -euo pipefail
 output=${1:-out/surface.plt}
 samples=${2:-500}

@@ -2,7 +2,7 @@
 """Writes the bundled sample plots that show the stroke font:
 samples/font-sheet.plt (every glyph, large) and samples/labels.plt (sizes,
 directions, slant, national character sets, symbols, user characters).
-Render them with build/tools/render_plot PLOT PNG, or show them with mirtan."""
+Render them with build/viewer/hpgl-to-png PLOT PNG, or show them with mirtan."""
 import os
 
 ETX = "\x03"

@@ -149,7 +149,7 @@ class DrawnFills : public testing::Test {
   Picture Draw(const std::string& spec) {
     folder_.Write(spec, ReadWholeFile(std::string(TEST_DATA_DIR) + "/" + spec));
     ChildOptions options;
-    options.arguments = {RENDER_PLOT_PATH, folder_.PathOf(spec), folder_.PathOf("plot.png")};
+    options.arguments = {HPGL_TO_PNG_PATH, folder_.PathOf(spec), folder_.PathOf("plot.png")};
     const ChildResult run = RunChild(options);
     EXPECT_TRUE(run.exited && run.exitCode == 0) << run.output;
     const Picture picture = ReadPicture(folder_.Read("plot.png"));

@@ -144,7 +144,7 @@ TEST_F(StagedInstall, LaysOutProgramsPagesCompletionAndMacroFile) {
   EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
   EXPECT_NE(copyright.find("\nLicense: Expat\n"), std::string::npos);
   EXPECT_TRUE(IsRegularFile(tree_->PathOf("share/doc/hpgl-plot-tools/changelog.gz")));
-  // The developer's name of the picture tool stays in the build.
+  // The picture tool is installed under its one name only.
   EXPECT_FALSE(IsRegularFile(tree_->PathOf("bin/render_plot")));
 
   const std::string macros = tree_->PathOf("share/texmf/metafont/hpgl-plot-tools/graphbase.mf");
@@ -489,7 +489,7 @@ TEST(ProgramsAlone, ConfigureWithoutGoogleTestBenchmarkOrSdl) {
   // libraries.
   ChildResult targets = RunTool({CMAKE_COMMAND_PATH, "--build", build, "--target", "help"});
   ASSERT_TRUE(targets.exited && targets.exitCode == 0) << Describe(targets);
-  for (const char* program : {"mirtan", "zenkett", "trindlex", "strelkos", "strelko", "render_plot"}) {
+  for (const char* program : {"mirtan", "zenkett", "trindlex", "strelkos", "strelko", "hpgl-to-png"}) {
     EXPECT_NE(targets.output.find("... " + std::string(program) + "\n"), std::string::npos) << program;
   }
   EXPECT_EQ(targets.output.find("... hpgl-convert\n"), std::string::npos) << targets.output;

@@ -151,14 +151,14 @@ TEST(ViewerPages, ThePageOfTheCommandLineMustBeThere) {
 
 }  // namespace
 
-#ifdef RENDER_PLOT_PATH
+#ifdef HPGL_TO_PNG_PATH
 namespace {
 
 TEST(PicturePages, HpglToPngDrawsThePageNamed) {
   ScratchFolder folder;
   folder.Write("P.PLT", ThreePages);
   for (const char* page : {"P.PLT", "P.PLT#2", "P.PLT#3"}) {
-    const SplitRun split = RunSplit(folder, RENDER_PLOT_PATH, "", {page, std::string(page) + ".png"});
+    const SplitRun split = RunSplit(folder, HPGL_TO_PNG_PATH, "", {page, std::string(page) + ".png"});
     ASSERT_TRUE(split.run.exited) << page;
     EXPECT_EQ(split.run.exitCode, 0) << page << split.standardError;
   }
@@ -169,7 +169,7 @@ TEST(PicturePages, HpglToPngDrawsThePageNamed) {
   EXPECT_NE(first, second);
   EXPECT_NE(second, third);
   EXPECT_NE(first, third);
-  const SplitRun missing = RunSplit(folder, RENDER_PLOT_PATH, "", {"P.PLT#4", "x.png"});
+  const SplitRun missing = RunSplit(folder, HPGL_TO_PNG_PATH, "", {"P.PLT#4", "x.png"});
   ASSERT_TRUE(missing.run.exited);
   EXPECT_EQ(missing.run.exitCode, 1);
   EXPECT_TRUE(Contains(missing.standardError, "'P.PLT#4': the plot holds 3 pages")) << missing.standardError;

@@ -131,7 +131,7 @@ Picture ReadPicture(const std::string& png) {
 std::string RenderPng(const std::string& plot) {
   ScratchFolder folder;
   folder.Write("A.PLT", plot);
-  const ChildResult run = RunProgramIn(folder, RENDER_PLOT_PATH, "", {"A.PLT", "A.png"});
+  const ChildResult run = RunProgramIn(folder, HPGL_TO_PNG_PATH, "", {"A.PLT", "A.png"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   return folder.Read("A.png");
 }

@@ -40,7 +40,7 @@ const FilePair ScreenPairs[] = {Pairs[0]};
 
 MarkGrid ScreenMarks(const ScratchFolder& folder, const std::string& plot) {
   ChildOptions options;
-  options.arguments = {RENDER_PLOT_PATH, plot, plot + ".png"};
+  options.arguments = {HPGL_TO_PNG_PATH, plot, plot + ".png"};
   options.workDir = folder.path();
   const ChildResult run = RunChild(options);
   EXPECT_TRUE(run.exited && run.exitCode == 0) << plot << ": " << run.output;

@@ -1,11 +1,10 @@
-// render_plot PLOT PNG (installed as hpgl-to-png): draws a plot file as the
-// viewer shows it, on the in-memory screen, and saves the screen as a PNG
-// picture. Used to look at plots and at the stroke font without a display.
+// hpgl-to-png PLOT PNG: draws a plot file as the viewer shows it, on the
+// in-memory screen, and saves the screen as a PNG picture. Used to look at
+// plots and at the stroke font without a display.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "platform/diagnostics.h"
 #include "platform/graphics.h"
@@ -19,43 +18,27 @@ constexpr int ExitSaved = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-void PrintUsage(std::FILE* stream) {
-  const std::string name = ProgramName();
-  std::fprintf(stream, "usage: %s PLOT PNG\n", name.c_str());
-}
-
-void PrintHelp() {
-  PrintUsage(stdout);
-  std::fputs(
-      "Draws the HP-GL plot file PLOT as the viewer mirtan shows it, on the\n"
-      "640 x 480 screen of 16 colours, and saves that screen as the PNG picture\n"
-      "PNG (replaced when it exists). No display is used. The plot file is\n"
-      "opened exactly as named; a plot of several pages (PG) gives its first\n"
-      "page, and PLOT#N, where no file of that name opens, page N of PLOT.\n"
-      "\n"
-      "  --help     print this help and exit\n"
-      "  --version  print the version and exit\n"
-      "\n"
-      "Exit status: 0 when the picture was saved, 1 when the plot cannot be\n"
-      "opened, the screen cannot be started or the picture cannot be written,\n"
-      "2 for a wrong command line.\n",
-      stdout);
-}
+constexpr ProgramInfo HpglToPng{
+    "hpgl-to-png",
+    "usage: hpgl-to-png PLOT PNG\n"
+    "Draws the HP-GL plot file PLOT as the viewer mirtan shows it, on the\n"
+    "640 x 480 screen of 16 colours, and saves that screen as the PNG picture\n"
+    "PNG (replaced when it exists). No display is used. The plot file is\n"
+    "opened exactly as named; a plot of several pages (PG) gives its first\n"
+    "page, and PLOT#N, where no file of that name opens, page N of PLOT.\n",
+    "Exit status: 0 when the picture was saved, 1 when the plot cannot be\n"
+    "opened, the screen cannot be started or the picture cannot be written,\n"
+    "2 for a wrong command line.\n",
+    "print"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    PrintHelp();
+  if (argc == 2 && AnswerInfoRequest(InfoRequestOf(argv[1]), HpglToPng))
     return std::fflush(stdout) == 0 ? ExitSaved : ExitFailed;
-  }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::printf("%s %s\n", ProgramName().c_str(), ProjectVersion().c_str());
-    return std::fflush(stdout) == 0 ? ExitSaved : ExitFailed;
-  }
   if (argc != 3) {
-    PrintUsage(stderr);
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", ProgramName().c_str());
+    std::fprintf(stderr, "usage: %s PLOT PNG\n", HpglToPng.command);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", HpglToPng.command);
     return ExitUsage;
   }
   unsetenv("DISPLAY");
