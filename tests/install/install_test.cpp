@@ -273,6 +273,12 @@ TEST_F(StagedInstall, PictureToolAnswersHelpAndVersion) {
   ASSERT_TRUE(help.exited && help.exitCode == 0) << Describe(help);
   EXPECT_EQ(help.output.rfind("usage: hpgl-to-png PLOT PNG\n", 0), 0u) << help.output;
   EXPECT_NE(help.output.find("--version"), std::string::npos) << help.output;
+  // A tool's help prints, where the interactive programs' shows.
+  EXPECT_NE(help.output.find("\n\n  --help     print this help and exit\n"
+                             "  --version  print the version and exit\n\n"
+                             "Exit status: 0 when the picture was saved, 1 when"),
+            std::string::npos)
+      << help.output;
 
   ChildResult version = RunTool({tool, "--version"});
   ASSERT_TRUE(version.exited && version.exitCode == 0) << Describe(version);
