@@ -1,13 +1,13 @@
 #include "fuzz/contract_sink.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "hpgl/hpgl_output.h"
@@ -20,7 +20,8 @@ InterpreterVariant Variant{};
 
 namespace {
 
-ByteFile PlotFile;
+// The plot of the current input, which the reader reads from memory.
+std::string PlotBytes;
 std::FILE* NullOutput = nullptr;
 
 [[noreturn]] void Violation(const char* what, double x, double y, int kind) {
@@ -31,15 +32,6 @@ std::FILE* NullOutput = nullptr;
 
 void CheckInside(const char* what, double x, double y, int kind, double px, double py) {
   if (!InsideWindow(px, py)) Violation(what, x, y, kind);
-}
-
-void WriteAt(const std::uint8_t* bytes, std::size_t size, std::size_t offset) {
-  std::size_t written = 0;
-  while (written < size) {
-    ssize_t n = pwrite(PlotFile.fd, bytes + written, size - written, static_cast<off_t>(offset + written));
-    if (n <= 0) std::abort();
-    written += static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace
@@ -74,9 +66,7 @@ void SetUpFuzzPlot() {
     close(devNull);
   }
   NullOutput = std::fopen("/dev/null", "wb");
-  PlotFile.fd = memfd_create("plot", 0);
-  PlotFile.name = "FUZZ.PLT";
-  if (PlotFile.fd < 0 || NullOutput == nullptr) {
+  if (NullOutput == nullptr) {
     std::perror("fuzz plot set-up");
     std::abort();
   }
@@ -94,11 +84,9 @@ void InterpretFuzzPlot(std::uint8_t flags, std::string_view prefix, const std::u
   HpglOutput.file.name = "/dev/null";
   DialogActive = flags & 64;
 
-  if (ftruncate(PlotFile.fd, 0) != 0) std::abort();
-  WriteAt(reinterpret_cast<const std::uint8_t*>(prefix.data()), prefix.size(), 0);
-  WriteAt(data, size, prefix.size());
-
-  SetInputFile(&PlotFile);
+  PlotBytes.assign(prefix);
+  PlotBytes.append(reinterpret_cast<const char*>(data), size);
+  SetInputBytes(PlotBytes.data(), PlotBytes.size());
   StartReading();
   ResetPlotterState();
   InterpretFile();

@@ -14,6 +14,7 @@
 //   PageTransform                          the current file's placement on the page
 //   SetInputFile(&file); InterpretFile();  one file from its start to its end (its page
 //                                          ShownPage; CountPlotPages() counts its pages)
+//   SetInputBytes(bytes, size)             or a plot held in memory, in place of the file
 //   DialogActive                           set while the program's dialog or counting pass runs
 //   HpglOutput, WriteHpgl...               the transformed HP-GL output of the printing programs
 //   CurrentPlotFrame()                     the plotter's page, or a PCL job's picture frame

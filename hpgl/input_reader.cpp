@@ -15,12 +15,27 @@ InputReader Reader;
 unsigned char NumberText[NumberTextSize];
 int NumberTextLength;
 
-void SetInputFile(ByteFile* file) { Reader.file = file; }
+void SetInputFile(ByteFile* file) { Reader.source = {file, nullptr, 0, 0}; }
+
+void SetInputBytes(const void* bytes, std::size_t size) {
+  Reader.source = {nullptr, static_cast<const unsigned char*>(bytes), bytes ? size : 0, 0};
+}
 
 namespace {
 
-void ReadBlockOfFile() {
-  Reader.count = Reader.file ? ReadBlock(*Reader.file, Reader.buffer, InputBlockSize) : 0;
+// The next block of memory: full blocks, as ReadBlock gives them of a file,
+// and a short or empty one at the end.
+int ReadBlockOfMemory(InputSource& source) {
+  const std::size_t rest = source.size - source.offset;
+  const int count = rest < std::size_t(InputBlockSize) ? static_cast<int>(rest) : InputBlockSize;
+  if (count > 0) std::memcpy(Reader.buffer, source.bytes + source.offset, static_cast<std::size_t>(count));
+  source.offset += static_cast<std::size_t>(count);
+  return count;
+}
+
+void ReadBlockOfInput() {
+  InputSource& source = Reader.source;
+  Reader.count = source.file ? ReadBlock(*source.file, Reader.buffer, InputBlockSize) : ReadBlockOfMemory(source);
   Reader.position = 0;
   if (Reader.count == 0) Reader.exhausted = true;
 }
@@ -37,13 +52,14 @@ void ReadNextBlock() {
     Reader.exhausted = true;
     return;
   }
-  ReadBlockOfFile();
+  ReadBlockOfInput();
 }
 
 void StartReading() {
-  if (Reader.file) RewindByteFile(*Reader.file);
+  if (Reader.source.file) RewindByteFile(*Reader.source.file);
+  Reader.source.offset = 0;
   Reader.exhausted = false;
-  ReadBlockOfFile();
+  ReadBlockOfInput();
 }
 
 void SkipBytes(long long count) {

@@ -1,17 +1,35 @@
-// The block reader and the number syntax of HP-GL. The file is read in
-// blocks of 10000 bytes into one static buffer; after the last byte has been
-// delivered the reader returns the letter A for ever, so every loop that
-// reads stops at the end of the input.
+// The block reader and the number syntax of HP-GL. The input, a plot file
+// or bytes in memory, is read in blocks of 10000 bytes into one static
+// buffer; after the last byte has been delivered the reader returns the
+// letter A for ever, so every loop that reads stops at the end of the input.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/files.h"
 
+// A second build of the interpreter's tests sets a block of a few bytes, so
+// that every test also runs with its input cut at every place.
+#ifdef PLOT_INPUT_BLOCK_SIZE
+constexpr int InputBlockSize = PLOT_INPUT_BLOCK_SIZE;
+#else
 constexpr int InputBlockSize = 10000;
+#endif
+static_assert(InputBlockSize >= 1);
 constexpr int NumberTextSize = 50;
 
-struct InputReader {
+// Where the blocks come from: a plot file, or else bytes in memory (a test's
+// plot, a fuzzer's input, a text the embedding program holds), which are
+// cut into the same blocks as a file of those bytes.
+struct InputSource {
   ByteFile* file;
+  const unsigned char* bytes;  // when file is null; size bytes, kept by the caller while they are read
+  std::size_t size;
+  std::size_t offset;  // bytes of memory handed to the reader so far
+};
+
+struct InputReader {
+  InputSource source;
   unsigned char buffer[InputBlockSize];
   int count;             // bytes of the last block
   int position;          // bytes of the buffer delivered so far
@@ -27,7 +45,10 @@ extern unsigned char NumberText[NumberTextSize];
 extern int NumberTextLength;
 
 void SetInputFile(ByteFile* file);
-void StartReading();  // rewinds the file and reads the first block
+// The input is size bytes at bytes (nothing for a null pointer), which must
+// stay in place until the reading ends.
+void SetInputBytes(const void* bytes, std::size_t size);
+void StartReading();  // rewinds the input and reads the first block
 void ReadNextBlock();
 
 inline unsigned char NextChar() {

@@ -380,11 +380,11 @@ TEST(EncodedPolylineInput, ValuesCutByABlockBoundaryGoOnInTheNextBlock) {
   // bytes and around the flags and the terminator.
   const std::string polyline = "PE:\xC5<=" + Pair(10000, -10000) + " " + Pair(-3, 25000) + "\n" +
                                Pair(-20000, 1) + ";SP5;";
-  for (std::size_t boundary : {std::size_t(InputBlockSize), std::size_t(2 * InputBlockSize)}) {
+  for (std::size_t blocksBefore : {0, 1}) {
     for (std::size_t cut = 0; cut <= polyline.size(); ++cut) {
-      SCOPED_TRACE(std::to_string(boundary) + " " + std::to_string(cut));
+      SCOPED_TRACE(std::to_string(blocksBefore) + " " + std::to_string(cut));
       std::string plot = BigWindow;
-      plot += std::string(boundary - cut - plot.size(), ' ') + polyline;
+      plot += BlockEndFiller(plot.size() + cut) + std::string(blocksBefore * InputBlockSize, ' ') + polyline;
       auto calls = RunPlot(plot);
       ASSERT_EQ(calls.size(), 3u);
       EXPECT_EQ(calls[0].kind, SinkMove);
@@ -400,13 +400,13 @@ TEST(EncodedPolylineInput, ValuesCutByABlockBoundaryGoOnInTheNextBlock) {
 }
 
 TEST(EncodedPolylineInput, CutAtTheEndOfABlockThatEndsTheFile) {
-  // A file of exactly one block whose last bytes are an unfinished value.
+  // A file of exactly one block (whole blocks, where a block is shorter than
+  // the plot) whose last bytes are an unfinished value.
   for (const std::string& tail : {std::string("?"), std::string("?t"), Encoded(9)}) {
     SCOPED_TRACE(tail);
     std::string plot = BigWindow + "PE<=" + Pair(40, 50);
-    const std::string spaces(InputBlockSize - plot.size() - tail.size(), ' ');
-    plot += spaces + tail;
-    ASSERT_EQ(plot.size(), std::size_t(InputBlockSize));
+    plot += BlockEndFiller(plot.size() + tail.size()) + tail;
+    ASSERT_EQ(plot.size() % InputBlockSize, 0u);
     auto calls = RunPlot(plot);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(PenAt().x, 40);

@@ -208,7 +208,7 @@ TEST(PclJob, SequencesAndDataAcrossTheBlockBoundary) {
   const std::string tail = Esc + "*b" + std::to_string(data.size()) + "W" + data + Part;
   for (int before = 0; before < 40; ++before) {
     std::string file = Esc + "E";
-    file += std::string(InputBlockSize - before - file.size(), ' ');
+    file += BlockEndFiller(file.size() + before);
     auto calls = RunPlot(file + tail);
     ASSERT_EQ(Draws(calls), PartDraws) << before;
   }

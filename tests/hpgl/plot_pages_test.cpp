@@ -51,20 +51,12 @@ class Pages : public ::testing::Test {
     return Draws(calls);
   }
 
-  // CountPlotPages on the plot as a file, from a reset plotter state.
+  // CountPlotPages on the plot read from memory, from a reset plotter state.
   int Count(const std::string& plot, bool reset = true) {
-    char path[] = "/tmp/plot-pages-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0 || write(fd, plot.data(), plot.size()) != static_cast<ssize_t>(plot.size()))
-      throw std::runtime_error("temporary plot");
-    close(fd);
-    ByteFile file;
-    if (!OpenByteFile(file, path)) throw std::runtime_error("open");
-    SetInputFile(&file);
+    SetInputBytes(plot.data(), plot.size());
     if (reset) ResetPlotterState();
     const int pages = CountPlotPages();
-    CloseByteFile(file);
-    unlink(path);
+    SetInputBytes(nullptr, 0);
     return pages;
   }
 };
@@ -206,7 +198,7 @@ TEST_F(Pages, CountingLeavesNoTrace) {
 TEST_F(Pages, PgAcrossTheBlockBoundary) {
   for (int before = 0; before < 6; ++before) {
     std::string plot = "IN;SP1;PU0,0;PD100,0;";
-    plot += std::string(InputBlockSize - before - plot.size(), ' ');
+    plot += BlockEndFiller(plot.size() + before);
     plot += "PG;PD100,100;";
     ASSERT_EQ(DrawsOfPage(2, plot), (std::vector<Segment>{{100, 0, 100, 100}})) << before;
   }

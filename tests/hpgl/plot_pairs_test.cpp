@@ -75,7 +75,7 @@ TEST_P(PlotPairTest, EveryPlaceOfTheBlockEndGivesTheSamePair) {
   for (const std::string& after : {std::string(), Trailer}) {
     const std::string plot = std::string("PU") + c.text + after;
     for (int before = 1; before <= int(plot.size()) + 20; ++before) {
-      RunPlot(std::string(InputBlockSize - before, ' ') + plot);
+      RunPlot(BlockEndFiller(before) + plot);
       EXPECT_EQ(AbsoluteX(Plotter.penX), c.x) << c.text << ", the block end " << before << " bytes before the end";
       EXPECT_EQ(AbsoluteY(Plotter.penY), c.y) << c.text << ", the block end " << before << " bytes before the end";
     }

@@ -243,7 +243,7 @@ TEST(BlockReader, NumbersOfEveryFormAtEveryDistanceFromTheBlockEnd) {
     const double expected = NumberValue(reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
     for (char after : afters) {
       for (int distance : {1, 2, 3, 5, 8, 9, 10, 11, 12, 16, 20, 24, 5000}) {
-        RunPlot(std::string(InputBlockSize - distance - 2, ' ') + "SL" + text + after + "SP3;" + Padding);
+        RunPlot(BlockEndFiller(distance + 2) + "SL" + text + after + "SP3;" + Padding);
         ASSERT_EQ(CapturedConsole, "") << number << " at " << distance;
         ASSERT_EQ(Plotter.slant, expected) << number << " then '" << after << "' at " << distance;
         ASSERT_EQ(SelectedPens, std::vector<int>{3}) << number << " then '" << after << "' at " << distance;
@@ -271,7 +271,7 @@ TEST(BlockReader, CoordinatePairsOfEveryFormAtEveryDistanceFromTheBlockEnd) {
       for (int distance : {1, 2, 3, 4, 6, 8, 10, 12, 14, 16, 20, 24, 30, 5000}) {
         // The pair begins `distance` bytes before the end of the first block.
         const std::string window = "IW-32768,-32768,32767,32767;";
-        const auto calls = RunPlot(window + std::string(InputBlockSize - distance - window.size() - 2, ' ') + "PA" +
+        const auto calls = RunPlot(window + BlockEndFiller(window.size() + distance + 2) + "PA" +
                                    pair.text + after + "SP3;" + Padding);
         ASSERT_EQ(CapturedConsole, "") << pair.text << " at " << distance;
         ASSERT_EQ(calls.size(), 1u) << pair.text << " at " << distance;

@@ -1,5 +1,6 @@
 #include "tests/support/recording_sink.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -36,14 +37,13 @@ void SelectPen() { SelectedPens.push_back(Plotter.penNumber); }
 
 namespace {
 
-// Runs fn with standard output sent to a temporary file, and returns what
+// Runs fn with standard output sent to a file in memory, and returns what
 // was written.
 template <typename Fn>
 std::string CaptureStdout(Fn fn) {
   std::fflush(stdout);
-  char path[] = "/tmp/plot-console-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) throw std::runtime_error("mkstemp");
+  const int fd = memfd_create("plot-console", 0);
+  if (fd < 0) throw std::runtime_error("memfd_create");
   int saved = dup(1);
   dup2(fd, 1);
   fn();
@@ -51,33 +51,29 @@ std::string CaptureStdout(Fn fn) {
   dup2(saved, 1);
   close(saved);
   std::string text;
-  std::FILE* f = std::fopen(path, "rb");
   char buffer[4096];
-  size_t n;
-  while (f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  if (f) std::fclose(f);
+  ssize_t n;
+  off_t offset = 0;
+  while ((n = pread(fd, buffer, sizeof buffer, offset)) > 0) {
+    text.append(buffer, static_cast<std::size_t>(n));
+    offset += n;
+  }
   close(fd);
-  unlink(path);
   return text;
 }
 
 }  // namespace
 
 std::vector<SinkCall> RunPlot(std::string_view hpgl, bool reset) {
-  char path[] = "/tmp/plot-test-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) throw std::runtime_error("mkstemp");
-  if (!hpgl.empty() && write(fd, hpgl.data(), hpgl.size()) != static_cast<ssize_t>(hpgl.size()))
-    throw std::runtime_error("write");
-  close(fd);
-  ByteFile file;
-  if (!OpenByteFile(file, path)) throw std::runtime_error("open");
   SinkCalls.clear();
   SelectedPens.clear();
   if (reset) ResetPlotterState();
-  SetInputFile(&file);
+  SetInputBytes(hpgl.data(), hpgl.size());
   CapturedConsole = CaptureStdout([] { InterpretFile(); });
-  CloseByteFile(file);
-  unlink(path);
+  SetInputBytes(nullptr, 0);
   return SinkCalls;
+}
+
+std::string BlockEndFiller(std::size_t bytes) {
+  return std::string(InputBlockSize - bytes % InputBlockSize, ' ');
 }

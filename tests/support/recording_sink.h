@@ -21,9 +21,16 @@ extern std::vector<int> SelectedPens;  // penNumber after each SP
 // Variant of the composing programs without pass-through; tests may change it.
 InterpreterVariant PlainVariant();
 
-// Writes the text to a temporary file and interprets it. With reset the
-// plotter state is reset first, as a program does before a page.
+// Interprets the text, read from memory as a plot file of those bytes would
+// be. With reset the plotter state is reset first, as a program does before
+// a page.
 std::vector<SinkCall> RunPlot(std::string_view hpgl, bool reset = true);
+
+// The spaces that, with `bytes` other bytes, fill the reader's blocks up to
+// a block end: InputBlockSize - bytes spaces for fewer bytes than a block.
+// Tests of the block boundary place their plots with it, so that they keep
+// their sense in the build whose block is a few bytes.
+std::string BlockEndFiller(std::size_t bytes);
 
 // The console output (the "Error code : " lines) is captured by RunPlot too.
 extern std::string CapturedConsole;
