@@ -8,11 +8,11 @@
 //   build-bench/bench/bench_deskjet [--benchmark_filter=...]
 #include <cstdint>
 
-#include "print/band_loop.h"
 #include "deskjet/deskjet_raster.h"
 #include "hpgl/hpgl.h"
 #include "deskjet/pen_table.h"
 #include "bench/print_workload.h"
+#include "print/page_driver.h"
 #include "bench/store_benchmarks.h"
 #include "deskjet/trindlex.h"
 
@@ -41,7 +41,7 @@ void OutputPass() {
 
 void SendPage(const char* output) { SendDeskJetPage(output, false); }
 
-void RasterizeOnly() { RasterizeBands(DeskJetBand, DrawDeskJetVector, [](const BandBitmap&, int) {}); }
+void RasterizeOnly() { DrawStoredPage(DeskJetBand, DrawDeskJetVector, [](const BandBitmap&, int) {}, 1); }
 
 const StoreProgram Trindlex{
     "DeskJet", SetJob, OutputPass, &DeskJetBand, PrepareDeskJetBand, PlaceDeskJetBand, SendPage, RasterizeOnly,

@@ -5,10 +5,10 @@
 // pens of thickness 3, no HP-GL output, absolute placement.
 //
 //   build-bench/bench/bench_strelko [--benchmark_filter=...]
-#include "print/band_loop.h"
 #include "bench/laser_bench_job.h"
 #include "laserjet/laser_job.h"
 #include "bench/print_workload.h"
+#include "print/page_driver.h"
 #include "bench/store_benchmarks.h"
 #include "laserjet/strelko.h"
 
@@ -24,7 +24,7 @@ void SendPage(const char* output) {
   SendStrelkoPage(output, false, nullptr);
 }
 
-void RasterizeOnly() { RasterizeBands(StoreBand, DrawStoredVector, [](const BandBitmap&, int) {}); }
+void RasterizeOnly() { DrawStoredPage(StoreBand, DrawStoredVector, [](const BandBitmap&, int) {}, 1); }
 
 const StoreProgram Strelko{
     "Strelko", SetLaserBenchJob, OutputPass, &StoreBand, PrepareStoreBand, PlaceStoreBand, SendPage, RasterizeOnly,

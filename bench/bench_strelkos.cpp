@@ -17,6 +17,7 @@
 #include "bench/laser_bench_job.h"
 #include "laserjet/laser_pcl.h"
 #include "bench/print_workload.h"
+#include "print/page_driver.h"
 #include "laserjet/strelkos.h"
 
 namespace {
@@ -37,36 +38,33 @@ struct MultiPassPrint {
   double surveySeconds = 0, bandPassSeconds = 0, sendSeconds = 0;
 };
 
-// The program's PrintPage after its questions, its phases timed.
+// The program's PrintPage after its questions, through the program's own
+// page driver, its phases timed: the survey pass and band allocation, the
+// band passes, and the rest (the job start, the bands sent, the job end).
 bool PrintMultiPass(const char* output, MultiPassPrint& print) {
-  Clock::time_point start = Clock::now();
+  const Clock::time_point whole = Clock::now();
   RunSurveyPass();
   print.vectors = MultiPass.vectorCount;
   if (!PrepareLaserBand()) return false;
   print.bandRows = LaserBand.bandRows;
   print.bandBytes = static_cast<std::size_t>(LaserBand.planes * LaserBand.blocksPerPlane) * BandBlockBytes;
-  LaserPclStart(output, false, nullptr);
-  print.surveySeconds += SecondsSince(start);
-  print.bandPasses = 0;
-  bool moreBands = true;
-  while (moreBands) {
-    ++print.bandPasses;
-    start = Clock::now();
+  const double survey = SecondsSince(whole);
+  double bandPasses = 0;
+  print.bandPasses = PrintPageByPasses(LaserJet{output, false, nullptr}, LaserBand, [&] {
+    const Clock::time_point start = Clock::now();
     RunBandPass();
-    print.bandPassSeconds += SecondsSince(start);
+    bandPasses += SecondsSince(start);
     const std::size_t inUse = MemoryInUse();
     if (inUse - print.bandBytes > print.beyondBand) print.beyondBand = inUse - print.bandBytes;
     const std::size_t resident = ResidentBytes();
     if (resident > print.residentAtPass) print.residentAtPass = resident;
-    start = Clock::now();
-    moreBands = SendLaserBand();
-    print.sendSeconds += SecondsSince(start);
-  }
+    return MultiPass.maximumRow;
+  });
   MultiPass.drawing = false;
-  start = Clock::now();
-  LaserPclEnd();
   FreeBand(LaserBand);
-  print.sendSeconds += SecondsSince(start);
+  print.surveySeconds += survey;
+  print.bandPassSeconds += bandPasses;
+  print.sendSeconds += SecondsSince(whole) - survey - bandPasses;
   return true;
 }
 

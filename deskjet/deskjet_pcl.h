@@ -28,3 +28,12 @@ void SendRasterRow(const BandBitmap& band, int row);
 int RunLengthRow(const unsigned char* row, unsigned char* encoded);
 // The job end; flushes and closes the output.
 void PclEnd(bool relative);
+
+// The DeskJet band writer of the page driver (print/page_driver.h).
+struct DeskJet {
+  std::string name;  // file, device or "|command"
+  DeskJetPlacement placement;
+  void Start() const { PclStart(name, placement); }
+  void Rows(const BandBitmap& band, int n) const { SendBandRows(band, n); }
+  void End() const { PclEnd(placement.relative); }
+};

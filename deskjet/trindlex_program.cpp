@@ -13,7 +13,6 @@
 #include "platform/memory.h"
 #include "platform/processors.h"
 #include "print/band_bitmap.h"
-#include "print/band_loop.h"
 #include "deskjet/deskjet_pcl.h"
 #include "deskjet/deskjet_raster.h"
 #include "frontend/command_line_run.h"
@@ -22,7 +21,7 @@
 #include "print/printer_stream.h"
 #include "frontend/hpgl_output_file.h"
 #include "frontend/job_dialog.h"
-#include "print/parallel_bands.h"
+#include "print/page_driver.h"
 #include "print/pcl_output_questions.h"
 #include "deskjet/pen_dialog.h"
 #include "deskjet/pen_table.h"
@@ -231,9 +230,7 @@ bool PrepareDeskJetBand() {
 }
 
 void SendDeskJetPage(const std::string& name, bool relative) {
-  PclStart(name, PlacementOfJob(relative));
-  RasterizeBandsInParallel(DeskJetBand, DrawDeskJetVector, SendBandRows, UsableProcessors());
-  PclEnd(relative);
+  PrintStoredPage(DeskJet{name, PlacementOfJob(relative)}, DeskJetBand, DrawDeskJetVector, UsableProcessors());
 }
 
 int RunTrindlex(int argc, char** argv) {

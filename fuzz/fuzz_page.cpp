@@ -115,7 +115,7 @@ Sent SendPage(const Page& page, int threads, const std::string& name) {
           record(b, rows);
           SendBandRows(b, rows);
         },
-        threads);
+        NoBandProgress{}, threads);
     PclEnd(false);
   } else {
     SetExpectedPosition(false, 0, 0);
@@ -126,7 +126,7 @@ Sent SendPage(const Page& page, int threads, const std::string& name) {
           record(b, rows);
           LaserSendBandRows(b, rows);
         },
-        threads);
+        NoBandProgress{}, threads);
     LaserPclEnd();
   }
   FreeBand(band);

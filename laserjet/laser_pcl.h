@@ -32,3 +32,13 @@ void LaserPclStart(const std::string& name, bool relative, RunLog* log);
 // Rows 1..n of the band (here 0..n-1); page row = band.firstRow + j.
 void LaserSendBandRows(const BandBitmap& band, int n);
 void LaserPclEnd();
+
+// The LaserJet band writer of the page drivers (print/page_driver.h).
+struct LaserJet {
+  std::string name;  // file, device or "|command"
+  bool relative = false;
+  RunLog* log = nullptr;  // takes "Disk write error"; none in the benchmarks
+  void Start() const { LaserPclStart(name, relative, log); }
+  void Rows(const BandBitmap& band, int n) const { LaserSendBandRows(band, n); }
+  void End() const { LaserPclEnd(); }
+};

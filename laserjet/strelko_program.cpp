@@ -8,7 +8,6 @@
 #include "platform/format.h"
 #include "platform/graphics.h"
 #include "platform/processors.h"
-#include "print/band_loop.h"
 #include "frontend/command_line_run.h"
 #include "hpgl/hpgl.h"
 #include "frontend/hpgl_output_file.h"
@@ -16,7 +15,7 @@
 #include "laserjet/laser_drawing.h"
 #include "laserjet/laser_job.h"
 #include "laserjet/laser_pcl.h"
-#include "print/parallel_bands.h"
+#include "print/page_driver.h"
 #include "frontend/preview.h"
 #include "frontend/run_log.h"
 #include "laserjet/strelko.h"
@@ -148,11 +147,8 @@ bool PrepareStoreBand() {
 }
 
 void SendStrelkoPage(const std::string& name, bool relative, RunLog* log) {
-  LaserPclStart(name, relative, log);
-  const std::uint64_t deleted =
-      RasterizeBandsInParallel(StoreBand, DrawStoredVector, LaserSendBandRows, UsableProcessors());
-  ConsoleWriteLine(std::to_string(deleted) + " vectors deleted.");
-  LaserPclEnd();
+  PrintStoredPage(LaserJet{name, relative, log}, StoreBand, DrawStoredVector, UsableProcessors(),
+                  [](std::uint64_t deleted) { ConsoleWriteLine(std::to_string(deleted) + " vectors deleted."); });
 }
 
 int RunStrelko(int argc, char** argv) {

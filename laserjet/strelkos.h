@@ -3,8 +3,11 @@
 // once per band, drawing only what falls into the band.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "print/band_bitmap.h"
+
+struct RunLog;
 
 struct StrelkosPass {
   bool drawing = false;           // on only in the band passes
@@ -21,10 +24,11 @@ void RunSurveyPass();
 // LaserBand as large as memory gives, at the topmost plotted row; false
 // when not even one block can be had.
 bool PrepareLaserBand();
-// Per band: every job file again, drawing what falls into the band ...
+// Per band: every job file again, drawing what falls into the band.
 void RunBandPass();
-// ... and the band sent, cleared and moved down; false, the page's end,
-// when nothing drawn in the pass reaches the next band.
-bool SendLaserBand();
+// The page by passes after the band is prepared: the job start, a band pass
+// for every band with its console lines and the band sent, the job end;
+// returns the number of passes.
+long SendStrelkosPage(const std::string& name, bool relative, RunLog* log);
 
 int RunStrelkos(int argc, char** argv);

@@ -14,6 +14,7 @@
 #include "laserjet/laser_drawing.h"
 #include "laserjet/laser_job.h"
 #include "laserjet/laser_pcl.h"
+#include "print/page_driver.h"
 #include "frontend/preview.h"
 #include "frontend/run_log.h"
 #include "laserjet/strelkos.h"
@@ -103,19 +104,7 @@ void PrintPage() {
   WriteLogLine(Log, size);
   ConsoleWrite("Processing " + std::to_string(MultiPass.vectorCount) + " vectors...");
   if (!PrepareLaserBand()) LaserOutOfMemory(Log, "Not enough memory for storing bitmap.");
-  LaserPclStart(Laser.pclName, Laser.relative, &Log);
-  long pass = 1;
-  bool moreBands = true;
-  while (moreBands) {
-    ConsoleWriteLine();
-    ConsoleWriteLine("Pass No. " + std::to_string(pass));
-    RunBandPass();
-    ConsoleWriteLine("Printing...");
-    moreBands = SendLaserBand();
-    ++pass;
-  }
-  MultiPass.drawing = false;
-  LaserPclEnd();
+  SendStrelkosPage(Laser.pclName, Laser.relative, &Log);
   ConsoleWriteLine("Bitmap Output in " + Laser.pclName);
   ReportElapsedTime(Log, "Elapsed time for bitmap: ");
   FreeBand(LaserBand);
@@ -144,12 +133,13 @@ void RunBandPass() {
   InterpretJobFiles();
 }
 
-bool SendLaserBand() {
-  LaserSendBandRows(LaserBand, LaserBand.bandRows);
-  ClearBand(LaserBand);
-  LaserBand.firstRow = LaserBand.lastRow + 1;
-  LaserBand.lastRow += LaserBand.bandRows;
-  return MultiPass.maximumRow >= 0 && LaserBand.firstRow <= MultiPass.maximumRow;
+long SendStrelkosPage(const std::string& name, bool relative, RunLog* log) {
+  const long passes = PrintPageByPasses(LaserJet{name, relative, log}, LaserBand, [] {
+    RunBandPass();
+    return MultiPass.maximumRow;
+  });
+  MultiPass.drawing = false;
+  return passes;
 }
 
 namespace {

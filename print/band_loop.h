@@ -8,26 +8,22 @@
 // height; only the console's "Printing..." lines depend on it.
 //
 // The program gives its own drawing and sending as template arguments, so
-// that the loop has no indirect call per vector:
+// that the loop has no indirect call per vector, and the page driver its
+// report of the loop's progress:
 //   draw(const PlotVector&, const BandBitmap&)   the vector's part inside the band
 //   send(const BandBitmap&, int rows)            band rows 0 .. rows-1
+//   report(const BandProgress&)                  each step of every band
 #pragma once
 #include <cstdint>
 
-#include "platform/console.h"
-#include "platform/format.h"
 #include "print/band_bitmap.h"
+#include "print/band_progress.h"
 #include "print/vector_store.h"
-
-// trunc(finished x 100 / count); an empty list counts as done.
-inline long DonePercentage(std::uint64_t finished, std::uint64_t count) {
-  return count == 0 ? 100 : static_cast<long>(finished * 100 / count);
-}
 
 // Returns the number of vectors finished (and taken out of the list), which
 // at the end is every vector of the list. An unsorted list is sorted first.
-template <typename Draw, typename Send>
-std::uint64_t RasterizeBands(BandBitmap& band, Draw draw, Send send) {
+template <typename Draw, typename Send, typename Report>
+std::uint64_t RasterizeBands(BandBitmap& band, Draw draw, Send send, Report report) {
   if (!Vectors.sorted) SortVectors();
   std::uint64_t finished = 0;
   std::int32_t highestRow = 0;
@@ -39,7 +35,9 @@ std::uint64_t RasterizeBands(BandBitmap& band, Draw draw, Send send) {
   const std::uint32_t head = Vectors.head == NoVector ? Vectors.records : Vectors.head;
   std::uint32_t carriedEnd = head, cursor = head;
   Vectors.rowHeadsValid = false;
-  ConsoleWrite("Rasterizing...");
+  std::uint64_t finishedInSentBands = 0;
+  auto tell = [&](BandStep step) { report(BandProgress{step, finishedInSentBands, Vectors.count}); };
+  tell(BandStep::Drawing);
   while (carriedEnd > head || cursor < Vectors.records) {
     std::uint32_t kept = head;
     auto drawAndKeep = [&](std::uint32_t at) {
@@ -57,21 +55,23 @@ std::uint64_t RasterizeBands(BandBitmap& band, Draw draw, Send send) {
     carriedEnd = kept;
     if (carriedEnd == head && cursor == Vectors.records) break;
     // The band is complete: no later vector can reach into it.
-    ConsoleWrite("Printing...");
+    tell(BandStep::Sending);
     send(band, band.bandRows);
-    ConsoleWriteLine(FormatInteger(DonePercentage(finished, Vectors.count), 3) + "% Done");
+    finishedInSentBands = finished;
+    tell(BandStep::Sent);
     ClearBand(band);
     band.firstRow = band.lastRow + 1;
     band.lastRow += band.bandRows;
-    ConsoleWrite("Rasterizing...");
+    tell(BandStep::Drawing);
   }
   // Every record is out of the list; the band's order was the list's.
   Vectors.head = NoVector;
-  ConsoleWrite("Printing...");
+  tell(BandStep::Sending);
   std::int32_t rows = highestRow - band.firstRow + 1;
   if (rows > band.bandRows) rows = band.bandRows;
   if (rows < 0) rows = 0;
   send(band, static_cast<int>(rows));
-  ConsoleWriteLine(FormatInteger(DonePercentage(finished, Vectors.count), 3) + "% Done");
+  finishedInSentBands = finished;
+  tell(BandStep::Sent);
   return finished;
 }

@@ -1,6 +1,6 @@
 // The band loop drawn on several processors. It sends the same rows, in the
-// same order, with the same console lines as RasterizeBands, which stays the
-// loop of a single processor and of an unsorted list.
+// same order, with the same progress reports as RasterizeBands, which stays
+// the loop of a single processor and of an unsorted list.
 //
 // The band is cut into its 200-row blocks ("stripes"); each stripe is drawn
 // by a worker into a block of its own (one of the band's, or a spare one),
@@ -19,8 +19,8 @@
 // list is empty, as after RasterizeBands.
 //
 // draw(const PlotVector&, const BandBitmap&) runs on several threads at once
-// (on different stripes); send(const BandBitmap&, int rows) only on the
-// calling thread, in page order.
+// (on different stripes); send(const BandBitmap&, int rows) and
+// report(const BandProgress&) only on the calling thread, in page order.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -29,10 +29,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/format.h"
 #include "print/band_bitmap.h"
 #include "print/band_loop.h"
+#include "print/band_progress.h"
 #include "print/vector_store.h"
 #include "print/worker_group.h"
 
@@ -77,11 +76,11 @@ struct StripeResult {
 }  // namespace parallel_bands
 
 // Returns the number of vectors finished, every vector of the list.
-template <typename Draw, typename Send>
-std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, int threads) {
+template <typename Draw, typename Send, typename Report>
+std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, Report report, int threads) {
   using parallel_bands::StripeResult;
   const int stripesPerBand = band.blocksPerPlane;
-  if (threads < 2 || Vectors.head == NoVector || !Vectors.rowHeadsValid) return RasterizeBands(band, draw, send);
+  if (threads < 2 || Vectors.head == NoVector || !Vectors.rowHeadsValid) return RasterizeBands(band, draw, send, report);
 
   // The rows the page reaches decide the bands, as they end RasterizeBands:
   // the last band is the first that holds every vector's start and end.
@@ -151,17 +150,18 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, i
   };
   if (StartWorkers(group, threads, work) == 0) {
     FreeStripeSlots(slots);
-    return RasterizeBands(band, draw, send);
+    return RasterizeBands(band, draw, send, report);
   }
 
-  std::uint64_t begun = 0;
-  ConsoleWrite("Rasterizing...");
+  std::uint64_t begun = 0, finishedInSentBands = 0;
+  auto tell = [&](BandStep step) { report(BandProgress{step, finishedInSentBands, Vectors.count}); };
+  tell(BandStep::Drawing);
   for (std::int32_t b = 0; b <= lastBand; ++b) {
     const std::int32_t bandFirstRow = pageFirstRow + b * bandRows;
     // The last band sends the rows down to the highest one reached.
     std::int32_t rows = bandRows;
     if (b == lastBand) rows = std::clamp(highestRow - bandFirstRow + 1, std::int32_t(0), bandRows);
-    ConsoleWrite("Printing...");
+    tell(BandStep::Sending);
     for (int s = 0; s < stripesPerBand; ++s) {
       const std::int32_t g = b * stripesPerBand + s;
       StripeResult& result = results[static_cast<std::size_t>(g)];
@@ -183,9 +183,9 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, i
       group.changed.notify_all();
     }
     const std::uint64_t reachingOn = results[static_cast<std::size_t>((b + 1) * stripesPerBand - 1)].carried.size();
-    const std::uint64_t finished = b == lastBand ? vectors : begun - reachingOn;
-    ConsoleWriteLine(FormatInteger(DonePercentage(finished, Vectors.count), 3) + "% Done");
-    if (b < lastBand) ConsoleWrite("Rasterizing...");
+    finishedInSentBands = b == lastBand ? vectors : begun - reachingOn;
+    tell(BandStep::Sent);
+    if (b < lastBand) tell(BandStep::Drawing);
   }
   JoinWorkers(group);
   FreeStripeSlots(slots);

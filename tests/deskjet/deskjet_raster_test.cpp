@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/memory.h"
-#include "print/band_loop.h"
+#include "print/page_driver.h"
 #include "deskjet/pen_table.h"
 
 namespace {
@@ -205,13 +205,16 @@ std::vector<std::string> RowsSent(BandBitmap& band, int blocksPerPlane, std::str
   band.lastRow = band.bandRows - 1;
   std::vector<std::string> rows;
   testing::internal::CaptureStdout();
-  RasterizeBands(band, DrawDeskJetVector, [&](const BandBitmap& sent, int n) {
-    for (int r = 0; r < n; ++r) {
-      std::string row;
-      for (int p = 0; p < 3; ++p) row.append(reinterpret_cast<const char*>(BandRow(sent, p, r)), RowBytes);
-      rows.push_back(row);
-    }
-  });
+  DrawStoredPage(
+      band, DrawDeskJetVector,
+      [&](const BandBitmap& sent, int n) {
+        for (int r = 0; r < n; ++r) {
+          std::string row;
+          for (int p = 0; p < 3; ++p) row.append(reinterpret_cast<const char*>(BandRow(sent, p, r)), RowBytes);
+          rows.push_back(row);
+        }
+      },
+      1);
   const std::string text = testing::internal::GetCapturedStdout();
   if (console != nullptr) *console = text;
   return rows;

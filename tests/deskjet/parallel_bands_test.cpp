@@ -11,6 +11,7 @@
 
 #include "platform/memory.h"
 #include "deskjet/deskjet_raster.h"
+#include "print/page_driver.h"
 
 namespace {
 
@@ -102,9 +103,9 @@ class ParallelBandsTest : public ::testing::TestWithParam<Case> {
     };
     testing::internal::CaptureStdout();
     if (c.planes == 3)
-      sent.finished = RasterizeBandsInParallel(band_, DrawDeskJetVector, send, threads);
+      sent.finished = DrawStoredPage(band_, DrawDeskJetVector, send, threads);
     else
-      sent.finished = RasterizeBandsInParallel(band_, DrawReach, send, threads);
+      sent.finished = DrawStoredPage(band_, DrawReach, send, threads);
     sent.console = testing::internal::GetCapturedStdout();
     EXPECT_EQ(Vectors.head, NoVector) << "every vector is finished";
     return sent;
@@ -153,8 +154,8 @@ TEST(ParallelBandsEdges, AnUnsortedListIsDrawnByTheOneProcessorLoop) {
   band.lastRow = band.bandRows - 1;
   std::vector<int> rows;
   testing::internal::CaptureStdout();
-  const std::uint64_t finished = RasterizeBandsInParallel(
-      band, DrawDeskJetVector, [&](const BandBitmap&, int n) { rows.push_back(n); }, 4);
+  const std::uint64_t finished =
+      DrawStoredPage(band, DrawDeskJetVector, [&](const BandBitmap&, int n) { rows.push_back(n); }, 4);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Rasterizing...Printing...100% Done\n");
   EXPECT_EQ(finished, 2u);
   EXPECT_EQ(rows, std::vector<int>{11});  // one send: rows 0..10
