@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,7 @@ struct PassCase {
   std::int32_t firstRow, maximumRow;
   std::vector<std::string> calls;
 };
+void PrintTo(const PassCase& c, std::ostream* out) { *out << c.label; }
 
 const PassCase PassCases[] = {
     {"two_bands", 112, 500, {"Start", "pass at 112", "Rows 112 200", "pass at 312", "Rows 312 200", "End"}},
