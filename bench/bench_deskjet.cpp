@@ -1,6 +1,6 @@
 // Trindlex's DeskJet print of a generated plot of more than a million
 // draws, end to end and phase by phase: the output pass that fills the
-// vector store, the sort, and the band loop with its three-plane
+// vector store and the band loop with its three-plane
 // rasterizer and PCL encoding (to /dev/null). The flow is Trindlex's own
 // after its dialog: the pens as the pen dialog leaves them, no HP-GL
 // output, absolute placement.

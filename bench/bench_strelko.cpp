@@ -1,6 +1,6 @@
 // Strelko's LaserJet print of a generated plot of more than a million
 // draws, end to end and phase by phase: the single pass that stores every
-// draw, the sort, and the band loop with its square-pen drawing and PCL
+// draw and the band loop with its square-pen drawing and PCL
 // writer (to /dev/null). The flow is the program's own after its dialog:
 // pens of thickness 3, no HP-GL output, absolute placement.
 //

@@ -25,38 +25,18 @@ struct StoreProbe {
   long pclBytes = 0;
 } Probe;
 
-// Band, job start, band loop, job end; the store must be sorted.
-bool PrintSortedStore(const StoreProgram& program, const char* output) {
+// Band, job start, band loop, job end.
+bool PrintStore(const StoreProgram& program, const char* output) {
   if (!program.prepareBand()) return false;
   program.sendPage(output);
   FreeBand(*program.band);
   return true;
 }
 
-// The records and what the list's order tells the sort and the band loop,
-// kept to put the store back as it was before a timed run.
-struct SavedStore {
-  std::vector<PlotVector> records;
-  std::uint32_t head = NoVector;
-  bool sorted = false, rowHeadsValid = false;
-};
-
-SavedStore SaveStore() {
-  SavedStore saved;
-  saved.head = Vectors.head;
-  saved.sorted = Vectors.sorted;
-  saved.rowHeadsValid = Vectors.rowHeadsValid;
-  saved.records.resize(Vectors.records);
-  for (std::uint32_t i = 0; i < Vectors.records; ++i) saved.records[i] = VectorAt(i);
-  return saved;
-}
-
-void RestoreStore(const SavedStore& saved) {
-  Vectors.head = saved.head;
-  Vectors.sorted = saved.sorted;
-  Vectors.rowHeadsValid = saved.rowHeadsValid;
-  for (std::uint32_t i = 0; i < Vectors.records; ++i) VectorAt(i) = saved.records[i];
-}
+// The band loop reads the store's records without changing them and only
+// counts them out: a store is put back for another timed run by counting
+// them in again.
+void RestoreStore() { Vectors.left = Vectors.records; }
 
 // Returns the headline's ", N stored vectors".
 std::string ProbeStore(const StoreProgram& program) {
@@ -69,12 +49,11 @@ std::string ProbeStore(const StoreProgram& program) {
   const std::size_t residentAfter = ResidentBytes();
   Probe.residentGrowth = residentAfter > residentBefore ? residentAfter - residentBefore : 0;
   Probe.peakGrowth = PeakResidentBytes() - before;
-  SortVectors();
   std::string name = program.name;
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string pattern = "/tmp/bench-" + name + "-pcl-XXXXXX";
   Probe.pclBytes =
-      PrintedBytes(pattern.c_str(), [&program](const char* output) { return PrintSortedStore(program, output); });
+      PrintedBytes(pattern.c_str(), [&program](const char* output) { return PrintStore(program, output); });
   Probe.printPeakGrowth = PeakResidentBytes() - before;
   ReleaseVectors();
   return ", " + std::to_string(Probe.vectors) + " stored vectors";
@@ -91,7 +70,7 @@ void ReportStoreMemory(benchmark::State& state) {
 
 // The output pass: the plot interpreted with the sink that stores every
 // draw; with wholePrint followed by the rest of the print after the dialog
-// (sort, band loop, PCL), else the store is only emptied, untimed.
+// (band loop, PCL), else the store is only emptied, untimed.
 void FromOutputPass(benchmark::State& state, const StoreProgram& program, bool wholePrint) {
   QuietConsole quiet;
   program.setJob();
@@ -100,8 +79,7 @@ void FromOutputPass(benchmark::State& state, const StoreProgram& program, bool w
     program.outputPass();
     vectors = Vectors.count;
     if (wholePrint) {
-      SortVectors();
-      if (!PrintSortedStore(program, "/dev/null")) {
+      if (!PrintStore(program, "/dev/null")) {
         state.SkipWithError("no memory for the band");
         break;
       }
@@ -122,31 +100,13 @@ void FromOutputPass(benchmark::State& state, const StoreProgram& program, bool w
   }
 }
 
-// The sort of the filled store, from the output pass's order.
-void Sort(benchmark::State& state, const StoreProgram& program) {
-  QuietConsole quiet;
-  program.setJob();
-  program.outputPass();
-  const SavedStore stored = SaveStore();
-  for (auto _ : state) {
-    state.PauseTiming();
-    RestoreStore(stored);
-    state.ResumeTiming();
-    SortVectors();
-  }
-  ReportVectors(state, Vectors.count);
-  ReleaseVectors();
-}
-
-// The band loop over the sorted store: drawing into the band and sending
+// The band loop over the filled store: drawing into the band and sending
 // every band as PCL (send false: drawing only, the bands are cleared and
 // not encoded).
-void RasterizeSorted(benchmark::State& state, const StoreProgram& program, bool send) {
+void RasterizeStored(benchmark::State& state, const StoreProgram& program, bool send) {
   QuietConsole quiet;
   program.setJob();
   program.outputPass();
-  SortVectors();
-  const SavedStore sorted = SaveStore();
   const std::uint64_t vectors = Vectors.count;
   if (!program.prepareBand()) {
     state.SkipWithError("no memory for the band");
@@ -156,7 +116,7 @@ void RasterizeSorted(benchmark::State& state, const StoreProgram& program, bool 
   BandBitmap& band = *program.band;
   for (auto _ : state) {
     state.PauseTiming();
-    RestoreStore(sorted);
+    RestoreStore();
     ClearBand(band);
     program.placeBand();
     state.ResumeTiming();
@@ -182,8 +142,7 @@ int RunStoreBenchmarks(int argc, char** argv, const StoreProgram& program) {
   const StoreProgram* p = &program;
   Register(bm + "WholePrint", [p](benchmark::State& state) { FromOutputPass(state, *p, true); });
   Register(bm + "InterpretStore", [p](benchmark::State& state) { FromOutputPass(state, *p, false); });
-  Register(bm + "Sort", [p](benchmark::State& state) { Sort(state, *p); });
-  Register(bm + "RasterizeEncode", [p](benchmark::State& state) { RasterizeSorted(state, *p, true); });
-  Register(bm + "RasterizeOnly", [p](benchmark::State& state) { RasterizeSorted(state, *p, false); });
+  Register(bm + "RasterizeEncode", [p](benchmark::State& state) { RasterizeStored(state, *p, true); });
+  Register(bm + "RasterizeOnly", [p](benchmark::State& state) { RasterizeStored(state, *p, false); });
   return RunPrintingBenchmarks(argc, argv, [p] { return ProbeStore(*p); });
 }

@@ -34,7 +34,7 @@ void PlaceDeskJetBand();
 // the stamp patterns of the colours; false when not one block per plane
 // can be had.
 bool PrepareDeskJetBand();
-// The page of the sorted store: the job start, the band loop drawing into
+// The page of the store: the job start, the band loop drawing into
 // DeskJetBand and sending every band, the job end.
 void SendDeskJetPage(const std::string& name, bool relative);
 

@@ -1,7 +1,7 @@
 // The program flow of Trindlex: per job a counting pass that finds the pens
 // in use, the pen dialog, and an output pass that writes the HP-GL file and
-// fills the vector store, which is then sorted, rasterized band by band and
-// sent as DeskJet PCL.
+// fills the vector store, which is then rasterized band by band and sent as
+// DeskJet PCL.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -98,8 +98,8 @@ void PrintPage(const std::string& name, bool relative) {
   const std::string size = PlotSizeLine(DeskJetJob.extent);
   ConsoleWriteLine(size);
   WriteLogLine(Log, size);
+  // The store has filed its vectors by row as they came.
   ConsoleWriteLine("Sorting " + std::to_string(Vectors.count) + " vectors...");
-  SortVectors();
   if (!PrepareDeskJetBand()) {
     ConsoleWriteFailureLine("Not enough memory");
     std::exit(1);  // the page could not be made
@@ -175,19 +175,15 @@ const DotTable& Dots() {
 
 void StoreVector(const PageSegment& s, int pen) {
   const PenEntry& entry = LookupPen(pen);
-  PlotVector* v = AppendVectorRecord();
-  if (v == nullptr) {
+  // Rounded twice: to plotter units by the sink, to dots here.
+  const std::int16_t* dots = Dots().dots + 32768;
+  const PlotVector v{dots[s.x0], dots[s.y0], dots[s.x1], dots[s.y1],
+                     static_cast<std::uint8_t>(WidenedThickness(entry.thickness, Plotter.selectedPenWidthMm)),
+                     entry.colour};
+  if (!StoreVectorRecord(v)) {
     ConsoleWriteFailureLine("Not enough memory");
     std::exit(1);  // the page could not be made
   }
-  // Rounded twice: to plotter units by the sink, to dots here.
-  const std::int16_t* dots = Dots().dots + 32768;
-  v->x1 = dots[s.x0];
-  v->y1 = dots[s.y0];
-  v->x2 = dots[s.x1];
-  v->y2 = dots[s.y1];
-  v->thickness = static_cast<std::uint8_t>(WidenedThickness(entry.thickness, Plotter.selectedPenWidthMm));
-  v->colour = entry.colour;
 }
 
 void ResetDeskJetPass() {

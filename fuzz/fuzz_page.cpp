@@ -1,5 +1,5 @@
-// libFuzzer target for the page-building code: the vector store and its
-// sort, the band loop on one processor and on several, and both PCL
+// libFuzzer target for the page-building code: the vector store filed by
+// row, the band loop on one processor and on several, and both PCL
 // encoders. The input is a page: a header byte pair (which printer, band
 // height, threads) and then vectors of nine bytes each. The page is sent
 // once by the one-processor loop and once by the loop on several; the two
@@ -94,11 +94,10 @@ Sent SendPage(const Page& page, int threads, const std::string& name) {
     if (!StoreVectorRecord(v)) std::abort();
     ++Vectors.count;
   }
-  SortVectors();
   BandBitmap band;
   if (!AllocateBand(band, page.deskJet ? 3 : 1, page.blocksPerPlane)) std::abort();
   // The DeskJet band starts at page row 0, the LaserJet's at the topmost vector.
-  band.firstRow = page.deskJet || Vectors.head == NoVector ? 0 : VectorAt(Vectors.head).x1;
+  band.firstRow = page.deskJet || Vectors.records == 0 ? 0 : Vectors.topRow;
   band.lastRow = band.firstRow + band.bandRows - 1;
   auto record = [&](const BandBitmap& b, int rows) {
     for (int r = 0; r < rows; ++r) {
@@ -130,7 +129,7 @@ Sent SendPage(const Page& page, int threads, const std::string& name) {
     LaserPclEnd();
   }
   FreeBand(band);
-  if (Vectors.head != NoVector) std::abort();  // every vector is finished
+  if (Vectors.left != 0) std::abort();  // every vector is finished
   sent.stream = ReadAll(name);
   ReleaseVectors();
   return sent;

@@ -1,6 +1,6 @@
-// Strelko, the LaserJet program with the sorted vector store: every plot
-// file is interpreted once, every dot and draw is kept in raster dots, and
-// the sorted store is rasterized band by band.
+// Strelko, the LaserJet program with the vector store filed by row: every
+// plot file is interpreted once, every dot and draw is kept in raster dots, and
+// the store is rasterized band by band.
 #pragma once
 #include <string>
 
@@ -19,7 +19,7 @@ void StoreLaserVector(const PageSegment& segment, int thickness);
 
 // Before the single pass: the plotter state, an empty store and no extent.
 void ResetStrelkoPass();
-// The band at the topmost row of the sorted store.
+// The band at the topmost row of the store.
 void PlaceStoreBand();
 // Before the band loop: StoreBand as large as memory gives (fewer than
 // 3000 rows), placed; false when not even one block can be had.
@@ -29,7 +29,7 @@ bool PrepareStoreBand();
 inline void DrawStoredVector(const PlotVector& v, const BandBitmap& band) {
   DrawLaserLine(band, v.x1, v.y1, v.x2, v.y2, v.thickness, true);
 }
-// The page of the sorted store: the job start, the band loop drawing into
+// The page of the store: the job start, the band loop drawing into
 // StoreBand and sending every band, the count of vectors it finished on
 // the console ("N vectors deleted."), the job end.
 void SendStrelkoPage(const std::string& name, bool relative, RunLog* log);

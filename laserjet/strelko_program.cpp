@@ -1,6 +1,6 @@
 // The program flow of Strelko: one pass over the job's files that stores
-// every vector and writes the HP-GL file, then the sorted store rasterized
-// and sent band by band.
+// every vector and writes the HP-GL file, then the store rasterized and
+// sent band by band.
 #include <string>
 
 #include "platform/console.h"
@@ -80,8 +80,8 @@ void PrintPage() {
   const std::string size = PlotSizeLine(Laser.extent);
   ConsoleWriteLine(size);
   WriteLogLine(Log, size);
+  // The store has filed its vectors by row as they came.
   ConsoleWriteLine("Sorting " + std::to_string(Vectors.count) + " vectors...");
-  SortVectors();
   if (!PrepareStoreBand()) LaserOutOfMemory(Log, "Not enough memory for storing bitmap.");
   SendStrelkoPage(Laser.pclName, Laser.relative, &Log);
   ConsoleWriteLine("Bitmap Output in " + Laser.pclName);
@@ -112,18 +112,17 @@ void RunJob() {
 }  // namespace
 
 void StoreLaserVector(const PageSegment& s, int thickness) {
-  PlotVector* v = AppendVectorRecord();
-  if (v == nullptr) {
+  const LaserUnitTable& units = LaserUnits();
+  const PlotVector v{static_cast<std::int16_t>(LaserRowOfUnit(units, s.x0)),
+                     static_cast<std::int16_t>(LaserColumnOfUnit(units, s.y0)),
+                     static_cast<std::int16_t>(LaserRowOfUnit(units, s.x1)),
+                     static_cast<std::int16_t>(LaserColumnOfUnit(units, s.y1)),
+                     static_cast<std::uint8_t>(thickness),  // -1 is a 255-dot pen
+                     0};
+  if (!StoreVectorRecord(v)) {
     GraphicsClose();
     LaserOutOfMemory(Log, "Not enough memory for storing plot vectors.");
   }
-  const LaserUnitTable& units = LaserUnits();
-  v->x1 = static_cast<std::int16_t>(LaserRowOfUnit(units, s.x0));
-  v->y1 = static_cast<std::int16_t>(LaserColumnOfUnit(units, s.y0));
-  v->x2 = static_cast<std::int16_t>(LaserRowOfUnit(units, s.x1));
-  v->y2 = static_cast<std::int16_t>(LaserColumnOfUnit(units, s.y1));
-  v->thickness = static_cast<std::uint8_t>(thickness);  // -1 is a 255-dot pen
-  v->colour = 0;
   ++Vectors.count;
   WidenExtent(Laser.extent, s);
 }
@@ -136,7 +135,7 @@ void ResetStrelkoPass() {
 
 void PlaceStoreBand() {
   // A page without vectors sends no row.
-  StoreBand.firstRow = Vectors.head != NoVector ? VectorAt(Vectors.head).x1 : 0;
+  StoreBand.firstRow = Vectors.records > 0 ? Vectors.topRow : 0;
   StoreBand.lastRow = StoreBand.firstRow + StoreBand.bandRows - 1;
 }
 

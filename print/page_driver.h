@@ -1,6 +1,6 @@
 // The page drivers of the printing programs: the job start, the page's
 // bands, the job end, and the console's progress lines between them. One
-// prints a stored page, its vectors sorted by first row (DeskJet, and the
+// prints a stored page, its vectors filed by first row (DeskJet, and the
 // LaserJet program with the store); one prints a page by passes over the
 // plot files, a pass for every band (the LaserJet program that keeps no
 // vector).

@@ -1,6 +1,6 @@
 // The band loop drawn on several processors. It sends the same rows, in the
 // same order, with the same progress reports as RasterizeBands, which stays
-// the loop of a single processor and of an unsorted list.
+// the loop of a single processor.
 //
 // The band is cut into its 200-row blocks ("stripes"); each stripe is drawn
 // by a worker into a block of its own (one of the band's, or a spare one),
@@ -9,14 +9,13 @@
 // block has been sent, so that the drawing of the next band goes on while
 // this one is sent.
 //
-// Which vectors a stripe draws follows from the sorted list alone: those
-// that begin in its rows (found through the sort's row table), and those
+// Which vectors a stripe draws follows from the store alone: those that
+// begin in its rows (read from the store's buckets of those rows), and those
 // that began above it and reach into it, handed on from stripe to stripe
 // (the vectors RasterizeBands carries from one band to the next). The
 // bits of a vector within a stripe's rows are the bits it sets in those rows
 // of a whole band, since its walk runs down the page and every row is
-// clipped alone. The records themselves stay where they are: at the end the
-// list is empty, as after RasterizeBands.
+// clipped alone. At the end the list is empty, as after RasterizeBands.
 //
 // draw(const PlotVector&, const BandBitmap&) runs on several threads at once
 // (on different stripes); send(const BandBitmap&, int rows) and
@@ -66,7 +65,7 @@ namespace parallel_bands {
 // What one stripe's worker leaves for the main thread and the next stripe;
 // the flags are kept under the worker group's lock.
 struct StripeResult {
-  std::vector<std::uint32_t> carried;  // drawn, and reaching below the stripe
+  std::vector<PlotVector> carried;  // drawn, and reaching below the stripe
   std::uint64_t begun = 0;             // vectors whose walk begins in it
   bool carriedReady = false;
   bool drawn = false;
@@ -80,13 +79,14 @@ template <typename Draw, typename Send, typename Report>
 std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, Report report, int threads) {
   using parallel_bands::StripeResult;
   const int stripesPerBand = band.blocksPerPlane;
-  if (threads < 2 || Vectors.head == NoVector || !Vectors.rowHeadsValid) return RasterizeBands(band, draw, send, report);
+  if (threads < 2 || Vectors.left == 0 || Vectors.left != Vectors.records)
+    return RasterizeBands(band, draw, send, report);
 
   // The rows the page reaches decide the bands, as they end RasterizeBands:
   // the last band is the first that holds every vector's start and end.
   const std::int32_t highestRow = std::max(0, Vectors.deepestLastRow);
-  const std::int32_t lowestReach = std::max(band.firstRow, Vectors.deepestRow);
-  const std::uint64_t vectors = Vectors.records - Vectors.head;  // the list runs to the last record
+  const std::int32_t lowestReach = std::max(band.firstRow, DeepestVectorRow());
+  const std::uint64_t vectors = Vectors.left;
   const std::int32_t bandRows = band.bandRows;
   const std::int32_t lastBand = (lowestReach - band.firstRow) / bandRows;  // lowestReach >= firstRow
   const std::int32_t stripes = (lastBand + 1) * stripesPerBand;
@@ -119,25 +119,21 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, R
       // above it. Counted and listed in locals: the results of neighbouring
       // stripes share cache lines.
       std::uint64_t begun = 0;
-      std::vector<std::uint32_t> carried;
-      std::uint32_t at = g == 0 ? Vectors.head : FirstVectorFromRow(stripe.firstRow);
-      for (; at < Vectors.records; ++at) {
-        const PlotVector& v = VectorAt(at);
-        if (v.x1 > stripe.lastRow) break;
+      std::vector<PlotVector> carried;
+      VisitVectorsFromRows(g == 0 ? INT32_MIN : stripe.firstRow, stripe.lastRow, [&](const PlotVector& v) {
         draw(v, stripe);
         ++begun;
-        if (VectorLastRow(v) > stripe.lastRow) carried.push_back(at);
-      }
+        if (VectorLastRow(v) > stripe.lastRow) carried.push_back(v);
+      });
       lock.lock();
       if (g > 0) {
         StripeResult& above = results[static_cast<std::size_t>(g - 1)];
         if (!WaitInGroup(group, lock, [&] { return above.carriedReady; })) return;
         // The list above is complete and no longer written.
         lock.unlock();
-        for (const std::uint32_t from : above.carried) {
-          const PlotVector& v = VectorAt(from);
+        for (const PlotVector& v : above.carried) {
           draw(v, stripe);
-          if (VectorLastRow(v) > stripe.lastRow) carried.push_back(from);
+          if (VectorLastRow(v) > stripe.lastRow) carried.push_back(v);
         }
         lock.lock();
       }
@@ -177,7 +173,7 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, R
       {
         std::lock_guard<std::mutex> lock(group.mutex);
         // The stripe above handed its list on when this one was drawn.
-        if (g >= 1) std::vector<std::uint32_t>().swap(results[static_cast<std::size_t>(g - 1)].carried);
+        if (g >= 1) std::vector<PlotVector>().swap(results[static_cast<std::size_t>(g - 1)].carried);
         result.sent = true;
       }
       group.changed.notify_all();
@@ -191,8 +187,7 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, R
   FreeStripeSlots(slots);
   // As RasterizeBands leaves them: every vector out of the list, the band
   // placed on the last band's rows.
-  Vectors.head = NoVector;
-  Vectors.rowHeadsValid = false;
+  Vectors.left = 0;
   band.firstRow = pageFirstRow + lastBand * bandRows;
   band.lastRow = band.firstRow + bandRows - 1;
   return vectors;

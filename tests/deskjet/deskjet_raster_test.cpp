@@ -230,7 +230,7 @@ TEST_F(DeskJetRasterTest, ALongVectorIsPrintedWholeAcrossBands) {
   EXPECT_EQ(console,
             "Rasterizing...Printing...  0% Done\nRasterizing...Printing...  0% Done\n"
             "Rasterizing...Printing...  0% Done\nRasterizing...Printing...100% Done\n");
-  EXPECT_EQ(Vectors.head, NoVector);
+  EXPECT_EQ(Vectors.left, 0u);
 }
 
 TEST_F(DeskJetRasterTest, TheRowsSentDoNotDependOnTheBandHeight) {
@@ -247,7 +247,6 @@ TEST_F(DeskJetRasterTest, TheRowsSentDoNotDependOnTheBandHeight) {
       ASSERT_TRUE(StoreVectorRecord(v));
       ++Vectors.count;
     }
-    SortVectors();
   };
   fill();
   const std::vector<std::string> small = RowsSent(band, 1);

@@ -82,7 +82,6 @@ class ParallelBandsTest : public ::testing::TestWithParam<Case> {
       ASSERT_TRUE(StoreVectorRecord(v));
       ++Vectors.count;
     }
-    SortVectors();
   }
 
   Sent Run(const Case& c, int threads) {
@@ -107,7 +106,7 @@ class ParallelBandsTest : public ::testing::TestWithParam<Case> {
     else
       sent.finished = DrawStoredPage(band_, DrawReach, send, threads);
     sent.console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Vectors.head, NoVector) << "every vector is finished";
+    EXPECT_EQ(Vectors.left, 0u) << "every vector is finished";
     return sent;
   }
 
@@ -141,13 +140,14 @@ INSTANTIATE_TEST_SUITE_P(Bands, ParallelBandsTest,
                                            Case{"LaserTwoBlocks", 1, 2, 2, 412, 4000, 2000, 30, 8}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-TEST(ParallelBandsEdges, AnUnsortedListIsDrawnByTheOneProcessorLoop) {
+// Two vectors stored against the order of their rows are drawn in one band.
+TEST(ParallelBandsEdges, VectorsStoredAgainstTheirRowOrderAreDrawnInOneBand) {
   SetMemoryLimit(0);
   ReleaseVectors();
   PrepareStampMasks();
   Vectors.count = 2;
   ASSERT_TRUE(StoreVectorRecord({10, 8, 10, 8, 1, 7}));
-  ASSERT_TRUE(StoreVectorRecord({0, 0, 0, 0, 1, 7}));  // not sorted: no row table
+  ASSERT_TRUE(StoreVectorRecord({0, 0, 0, 0, 1, 7}));  // above the one stored before
   BandBitmap band;
   ASSERT_TRUE(AllocateBand(band, 3, 4));
   band.firstRow = 0;

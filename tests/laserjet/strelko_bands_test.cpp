@@ -1,4 +1,4 @@
-// Strelko with its memory held down: the sorted store walked band by band,
+// Strelko with its memory held down: the stored vectors walked band by band,
 // vectors removed in the band their square ends in, the last band sent only
 // down to the lowest row reached, the percentages, a page that does not
 // depend on the band's height, and the two memory failures. Every run is
@@ -128,11 +128,12 @@ TEST_F(StrelkoBands, WideSquareIsCutAtTheBandsAndKept) {
   EXPECT_EQ(ListPclDots(page, PclInk::Black), expected);
 }
 
-// Room for one chunk of the store: of 210000 vectors the first beyond the
+// Room for one chunk of the store: of 280000 vectors the first beyond the
 // chunk finds none.
 TEST_F(StrelkoBands, NoMemoryForAVector) {
-  static_assert(VectorChunkRecords < 210000);
-  folder_.Write("MANY.PLT", SeventyThousandSegments() + SeventyThousandSegments() + SeventyThousandSegments());
+  static_assert(VectorChunkRecords < 280000);
+  folder_.Write("MANY.PLT", SeventyThousandSegments() + SeventyThousandSegments() + SeventyThousandSegments() +
+                                SeventyThousandSegments());
   LaserJobScript job;
   job.files = {{"MANY"}};
   const ChildResult run = Run(RunAnswers(LaserProgram::Strelko, {job}), StoreChunkBytes + 1000);

@@ -52,14 +52,13 @@ class PageDriverTest : public testing::Test {
     ReleaseVectors();
   }
 
-  // Sorted vectors of the given first and last rows, pen width 1, and a band
+  // Vectors of the given first and last rows, pen width 1, and a band
   // of one block (200 rows) at row 0.
   void StorePage(const std::vector<std::pair<int, int>>& rows) {
     for (const auto& [first, last] : rows) {
       ASSERT_TRUE(StoreVectorRecord({static_cast<std::int16_t>(first), 0, static_cast<std::int16_t>(last), 0, 1, 0}));
       ++Vectors.count;
     }
-    SortVectors();
     ASSERT_TRUE(AllocateBand(band_, 1, 1));
     band_.firstRow = 0;
     band_.lastRow = band_.bandRows - 1;
