@@ -17,10 +17,6 @@ int PreviewMaxX = 0, PreviewMaxY = 0;
 
 namespace {
 
-int PreviewDriver = AdapterDetect;
-int PreviewMode = 0;
-int LastGraphicsError = GraphicsOk;
-
 // The selected pen's look in the preview, from its HP-GL/2 width and
 // colour: made anew whenever the plotter state's penStyleVersion moves.
 struct PreviewPenStyle {
@@ -59,31 +55,10 @@ std::string PreviewWindowTitle() {
 
 }  // namespace
 
-void GraphicsFailure(const char* label) {
-  ConsoleWriteLine(std::string(label) + ": " + GraphicsErrorText(LastGraphicsError));
-  std::exit(1);
-}
-
-void RegisterAdapters() {
-  for (GraphicsAdapter adapter : {AdapterCga, AdapterEgaVga, AdapterHercules, AdapterAtt, AdapterPc3270}) {
-    const int code = GraphicsRegisterAdapter(adapter);
-    if (code < 0) {
-      LastGraphicsError = code;
-      GraphicsFailure(AdapterLabel(adapter));
-    }
-  }
-}
+void RegisterAdapters() { RegisterBuiltInAdapters(); }
 
 void StartGraphics() {
-  PreviewDriver = AdapterDetect;
-  GraphicsDetect(PreviewDriver, PreviewMode);
-  GraphicsSetWindowStyle({PreviewWindowTitle(), true, "Preview: press Enter to continue"});
-  GraphicsInit(PreviewDriver, PreviewMode, "");
-  const int code = GraphicsResult();
-  if (code != GraphicsOk) {
-    LastGraphicsError = code;
-    GraphicsFailure("Graph initialization error");
-  }
+  StartGraphicsScreen({PreviewWindowTitle(), true, "Preview: press Enter to continue"});
   GraphicsSetBackground(0);
   PreviewMaxX = GraphicsMaxX();
   PreviewMaxY = GraphicsMaxY();
@@ -91,7 +66,7 @@ void StartGraphics() {
 }
 
 void EnterPreviewScreen() {
-  GraphicsSetMode(PreviewMode);
+  GraphicsSetMode(GraphicsMode());
   // The new screen draws in its default colour: the pen's look is made anew
   // at the first sink call.
   PreviewPen = {Plotter.penStyleVersion - 1, 1, -1};

@@ -12,12 +12,11 @@ extern int PreviewMaxX, PreviewMaxY;
 
 // Registers the built-in adapters, once at program start.
 void RegisterAdapters();
-// Enters graphics mode for a job's dialog and computes PreviewScale.
+// Enters graphics mode for a job's dialog (the window out of sight until a
+// preview) and computes PreviewScale.
 void StartGraphics();
 // Back into the graphics mode chosen by StartGraphics, for a preview.
 void EnterPreviewScreen();
-// "label: message" on the console, exit code 1.
-[[noreturn]] void GraphicsFailure(const char* label);
 
 // While a preview draws (drawn is true), solid fills put their chords a
 // pixel of the screen apart; the program's own spacing is put back

@@ -127,3 +127,14 @@ bool GraphicsWindowClosed();      // the user closed the window since GraphicsIn
 // A picture of the screen as it looks (pixel value 0 in the background
 // colour), for tools and tests; written as an 8-bit indexed PNG.
 bool GraphicsSavePng(const std::string& path);
+
+// The programs' graphics start-up. A step that fails writes one console
+// line, the step's label, ": " and GraphicsErrorText(code), and ends the
+// run with exit code 1 (GraphicsFailure).
+[[noreturn]] void GraphicsFailure(const char* label, int code);
+// The five built-in adapters registered in their order, each labelled with
+// AdapterLabel where it is refused.
+void RegisterBuiltInAdapters();
+// The window's style set, the adapter and its mode detected and graphics
+// started in that mode, labelled "Graph initialization error" where it fails.
+void StartGraphicsScreen(const GraphicsWindowStyle& style);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/diagnostics.h"
+#include "platform/graphics_internal.h"
 #include "platform/screen_libraries.h"
-#include "platform/terminal_screen.h"
 
 namespace {
 

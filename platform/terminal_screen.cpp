@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/graphics_internal.h"
 #include "platform/screen_libraries.h"
 
 extern char** environ;
@@ -65,37 +66,6 @@ void FitTerminalPicture(int width, int height, int columns, int rows, int cellWi
   const long long down = (2LL * columns * cellWidth * height + static_cast<long long>(width) * cellHeight) /
                          (2LL * width * cellHeight);
   pictureRows = down < 1 ? 1 : static_cast<int>(down > freeRows ? freeRows : down);
-}
-
-std::vector<std::uint8_t> ReduceKeepingLines(const std::uint8_t* indices, int width, int height, int toWidth,
-                                             int toHeight) {
-  std::vector<std::uint8_t> reduced(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight));
-  for (int ty = 0; ty < toHeight; ++ty) {
-    const int y0 = static_cast<int>(static_cast<long long>(ty) * height / toHeight);
-    int y1 = static_cast<int>(static_cast<long long>(ty + 1) * height / toHeight);
-    if (y1 <= y0) y1 = y0 + 1;
-    for (int tx = 0; tx < toWidth; ++tx) {
-      const int x0 = static_cast<int>(static_cast<long long>(tx) * width / toWidth);
-      int x1 = static_cast<int>(static_cast<long long>(tx + 1) * width / toWidth);
-      if (x1 <= x0) x1 = x0 + 1;
-      int best = 0;
-      if (x1 - x0 == 1 && y1 - y0 == 1) {
-        best = indices[static_cast<std::ptrdiff_t>(y0) * width + x0] & 15;
-      } else {
-        int counts[16] = {};
-        for (int y = y0; y < y1; ++y) {
-          const std::uint8_t* row = indices + static_cast<std::ptrdiff_t>(y) * width;
-          for (int x = x0; x < x1; ++x) {
-            const int index = row[x] & 15;
-            if (index != 0 && ++counts[index] > counts[best]) best = index;
-          }
-        }
-      }
-      reduced[static_cast<std::size_t>(ty) * static_cast<std::size_t>(toWidth) + static_cast<std::size_t>(tx)] =
-          static_cast<std::uint8_t>(best);
-    }
-  }
-  return reduced;
 }
 
 #ifdef PLOT_HAVE_CHAFA

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 enum class TerminalPictureKind { None, Symbols, Sixel, Kitty, Iterm };
 enum class TerminalColours { Direct, Indexed256, Indexed16 };  // for symbols
@@ -37,13 +36,6 @@ bool ParseTerminalChoice(std::string_view value, TerminalChoice& choice, Termina
 // keeping its aspect and leaving the last row free for the cursor.
 void FitTerminalPicture(int width, int height, int columns, int rows, int cellWidth, int cellHeight,
                         int& pictureColumns, int& pictureRows);
-
-// The screen at a smaller size, each pixel the colour most pixels of its
-// block have other than 0, else 0: a plot's lines one pixel thin stay whole
-// and in their own colour instead of fading into the background when the
-// picture is smaller than the screen.
-std::vector<std::uint8_t> ReduceKeepingLines(const std::uint8_t* indices, int width, int height, int toWidth,
-                                             int toHeight);
 
 // The terminal output of one picture: `indices` (width x height colour
 // numbers 0..15) through `palette` (0xRRGGBB for each), scaled to the

@@ -54,13 +54,7 @@ int main(int argc, char** argv) {
     }
   }
   Variant.stopOnKey = false;
-  int adapter = AdapterDetect, mode = 0;
-  GraphicsDetect(adapter, mode);
-  GraphicsInit(adapter, mode, "");
-  if (int code = GraphicsResult(); code != GraphicsOk) {
-    WriteErrorLine(GraphicsErrorText(code));
-    return ExitFailed;
-  }
+  StartGraphicsScreen({});
   SetUpViewerScreen();
   SetInputFile(&plot);
   ResetPlotterState();

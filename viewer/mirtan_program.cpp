@@ -1,7 +1,5 @@
 #include "viewer/mirtan.h"
 
-#include <cstdlib>
-
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"
@@ -34,21 +32,11 @@ constexpr ProgramInfo Mirtan{
     "no plot file of that name opens. A plot of several pages (PG) shows its\n"
     "first page, and the key n the next one; FILE#N shows page N.\n"};
 
-[[noreturn]] void GraphicsStartFailed(const char* label, int code) {
-  ConsoleWriteLine(std::string(label) + ": " + GraphicsErrorText(code));
-  std::exit(1);
-}
-
 void StartViewerGraphics(const std::string& plotName) {
   ConsoleRouteToGraphics(true);
+  RegisterBuiltInAdapters();
   // The window's title names the plot, without its folders.
-  GraphicsSetWindowStyle({"Mirtan - " + plotName.substr(plotName.find_last_of('/') + 1), false, ""});
-  for (GraphicsAdapter adapter : {AdapterCga, AdapterEgaVga, AdapterHercules, AdapterAtt, AdapterPc3270})
-    if (int code = GraphicsRegisterAdapter(adapter); code < 0) GraphicsStartFailed(AdapterLabel(adapter), code);
-  int adapter = AdapterDetect, mode = 0;
-  GraphicsDetect(adapter, mode);
-  GraphicsInit(adapter, mode, "");
-  if (int code = GraphicsResult(); code != GraphicsOk) GraphicsStartFailed("Graph initialization error", code);
+  StartGraphicsScreen({"Mirtan - " + plotName.substr(plotName.find_last_of('/') + 1), false, ""});
   SetUpViewerScreen();
   if (GraphicsShownNowhere() && StandardErrorIsTerminal())
     WriteErrorLine("no display: the plot is drawn in memory only and not shown; press a key to end");

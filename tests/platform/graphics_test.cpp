@@ -129,6 +129,39 @@ TEST(Adapters, ADisplayThatCannotBeOpenedIsReported) {
   EXPECT_NE(GraphicsErrorText(GraphicsNoDisplay).find(":987"), std::string::npos);
 }
 
+// The programs' start-up: the style taken, the detected mode entered; a
+// display that cannot be opened is one labelled line and exit code 1.
+TEST(Adapters, TheProgramsStartUpEntersTheDetectedModeOrEndsTheRun) {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  RegisterBuiltInAdapters();
+  StartGraphicsScreen({"Start-up test", true, ""});
+  EXPECT_EQ(GraphicsResult(), GraphicsOk);
+  EXPECT_TRUE(GraphicsActive());
+  EXPECT_EQ(GraphicsMode(), ModeVgaHigh);
+  EXPECT_FALSE(GraphicsWindowOpen());
+  GraphicsClose();
+  GraphicsSetWindowStyle({});
+
+  struct stat info {};
+  if (::stat("/tmp/.X11-unix/X987", &info) == 0) GTEST_SKIP() << "display :987 exists here";
+  ::setenv("DISPLAY", ":987", 1);
+  GraphicsInit(AdapterDetect, 0, "");
+  const int probe = GraphicsResult();
+  if (probe == GraphicsOk) {
+    GraphicsClose();
+    ::unsetenv("DISPLAY");
+    GTEST_SKIP() << "built without a window system";
+  }
+  EXPECT_EXIT(
+      {
+        ConsoleSendTextTo(ConsoleText::StandardError);
+        StartGraphicsScreen({});
+      },
+      ::testing::ExitedWithCode(1), "^Graph initialization error: Cannot open the display :987.*\n$");
+  ::unsetenv("DISPLAY");
+}
+
 TEST_F(Screen, StartsInGraphicsModeWithTheVgaFacts) {
   EXPECT_TRUE(GraphicsActive());
   EXPECT_FALSE(GraphicsWindowOpen());
