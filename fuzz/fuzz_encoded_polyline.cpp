@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "hpgl/input_reader.h"
 #include "fuzz/contract_sink.h"
+#include "fuzz/fuzz_target.h"
+#include "hpgl/input_reader.h"
 
 namespace {
 

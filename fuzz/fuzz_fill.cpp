@@ -18,11 +18,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/contract_sink.h"
+#include "fuzz/fuzz_target.h"
 #include "hpgl/fills.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/polygons.h"
 #include "hpgl/program_hooks.h"
-#include "fuzz/contract_sink.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/contract_sink.h"
+#include "fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetUpFuzzPlot();

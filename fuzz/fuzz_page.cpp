@@ -19,15 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "print/band_bitmap.h"
 #include "deskjet/deskjet_pcl.h"
 #include "deskjet/deskjet_raster.h"
-#include "print/parallel_bands.h"
-#include "print/printer_stream.h"
-#include "print/vector_store.h"
+#include "fuzz/fuzz_target.h"
 #include "laserjet/laser_pcl.h"
 #include "laserjet/strelko.h"
 #include "platform/memory.h"
+#include "print/band_bitmap.h"
+#include "print/parallel_bands.h"
+#include "print/printer_stream.h"
+#include "print/vector_store.h"
 #include "tests/support/pcl_decoder.h"
 
 namespace {
@@ -154,8 +155,8 @@ void CheckDecoded(const Page& page, const Sent& sent) {
       const bool inked = std::any_of(want, want + RowBytes, [](unsigned char b) { return b != 0; });
       const auto found = plane.rows.find(row);
       for (int i = 0; i < RowBytes; ++i) {
-        const unsigned char got =
-            found != plane.rows.end() && static_cast<std::size_t>(i) < found->second.size() ? found->second[i] : 0;
+        const auto at = static_cast<std::size_t>(i);
+        const unsigned char got = found != plane.rows.end() && at < found->second.size() ? found->second[at] : 0;
         if (got != want[i]) {
           std::fprintf(stderr, "plane %zu row %d byte %d: sent %02x, decoded %02x\n", p, row, i, want[i], got);
           std::abort();

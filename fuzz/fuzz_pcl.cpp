@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "hpgl/pcl_wrapper.h"
 #include "fuzz/contract_sink.h"
+#include "fuzz/fuzz_target.h"
+#include "hpgl/pcl_wrapper.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetUpFuzzPlot();
