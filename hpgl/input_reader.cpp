@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "hpgl/program_hooks.h"
 #include "hpgl/plot_pages.h"
+#include "hpgl/program_hooks.h"
 #include "hpgl/short_numbers.h"
+#include "platform/console.h"
 
 InputReader Reader;
 unsigned char NumberText[NumberTextSize];

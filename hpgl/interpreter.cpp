@@ -1,9 +1,8 @@
 #include "hpgl/interpreter.h"
 
+#include <cstddef>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/format.h"
 #include "hpgl/arcs.h"
 #include "hpgl/curves.h"
 #include "hpgl/encoded_polyline.h"
@@ -23,6 +22,8 @@
 #include "hpgl/plotter_state.h"
 #include "hpgl/polygons.h"
 #include "hpgl/program_hooks.h"
+#include "platform/console.h"
+#include "platform/format.h"
 
 bool DialogActive = false;
 
@@ -86,7 +87,7 @@ void HandleDeviceControl() {
   auto keep = [&](unsigned char c) {
     if (NumberTextLength == NumberTextSize) {
       if (echo)
-        PassThroughWrite(std::string_view(reinterpret_cast<const char*>(NumberText), NumberTextLength));
+        PassThroughWrite(std::string_view(reinterpret_cast<const char*>(NumberText), static_cast<std::size_t>(NumberTextLength)));
       NumberTextLength = 0;
     }
     NumberText[NumberTextLength++] = c;
@@ -106,7 +107,7 @@ void HandleDeviceControl() {
     }
   }
   if (echo && NumberTextLength > 0)
-    PassThroughWrite(std::string_view(reinterpret_cast<const char*>(NumberText), NumberTextLength));
+    PassThroughWrite(std::string_view(reinterpret_cast<const char*>(NumberText), static_cast<std::size_t>(NumberTextLength)));
   SkipToLetter();
 }
 

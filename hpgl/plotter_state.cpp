@@ -1,14 +1,14 @@
 #include "hpgl/plotter_state.h"
-#include "hpgl/fills.h"
-#include "hpgl/polygons.h"
 
 #include <utility>
 
+#include "hpgl/fills.h"
 #include "hpgl/fonts.h"
 #include "hpgl/line_patterns.h"
 #include "hpgl/page_geometry.h"
 #include "hpgl/pen_attributes.h"
 #include "hpgl/plotter_frame.h"
+#include "hpgl/polygons.h"
 
 PlotterState Plotter{};
 

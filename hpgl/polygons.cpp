@@ -9,8 +9,8 @@
 #include "hpgl/line_types.h"
 #include "hpgl/numbers.h"
 #include "hpgl/parameter_list.h"
-#include "hpgl/plotter_frame.h"
 #include "hpgl/plot_pages.h"
+#include "hpgl/plotter_frame.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/program_hooks.h"
 

@@ -374,7 +374,7 @@ constexpr std::array<std::int16_t, GlyphCount + 1> SumGlyphLengths() {
   int end = 0;
   for (int g = 1; g <= GlyphCount; ++g) {
     end += GlyphLengths[g - 1];
-    ends[g] = static_cast<std::int16_t>(end);
+    ends[static_cast<std::size_t>(g)] = static_cast<std::int16_t>(end);
   }
   return ends;
 }
