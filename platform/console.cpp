@@ -195,7 +195,10 @@ bool ReadSomeInput(InputBuffer& buffer) {
       return false;
     }
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    // A non-blocking standard input with nothing to read yet: EAGAIN, which
+    // Linux also names EWOULDBLOCK.
+    static_assert(EAGAIN == EWOULDBLOCK);
+    if (errno == EAGAIN) {
       WaitForInput(-1);
       continue;
     }

@@ -302,5 +302,6 @@ bool WindowDisplayLost() { return false; }
 #if defined(PLOT_HAVE_SDL) && defined(PLOT_ADDRESS_SANITIZER)
 // SDL joins the session bus when its video starts and libdbus keeps a buffer
 // for the life of the process; that is no leak of ours.
+#include <sanitizer/lsan_interface.h>
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 #endif

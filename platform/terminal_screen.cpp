@@ -4,8 +4,6 @@
 // terminal sane whatever way the program ends.
 #include "platform/terminal_screen.h"
 
-#include "platform/console.h"
-
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/graphics_internal.h"
 #include "platform/screen_libraries.h"
 
