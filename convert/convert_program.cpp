@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "convert/band_drawing.h"
+#include "convert/convert_options.h"
+#include "convert/label_text.h"
+#include "convert/page_layout.h"
+#include "convert/picture_sink.h"
+#include "convert/picture_surface.h"
+#include "convert/plot_page_choice.h"
+#include "frontend/page_mapping.h"
+#include "hpgl/hpgl.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"
 #include "platform/picture_output.h"
 #include "platform/program_info.h"
-#include "convert/band_drawing.h"
-#include "convert/convert_options.h"
-#include "hpgl/hpgl.h"
-#include "convert/label_text.h"
-#include "convert/page_layout.h"
-#include "frontend/page_mapping.h"
-#include "convert/picture_sink.h"
-#include "convert/picture_surface.h"
-#include "convert/plot_page_choice.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "hpgl/hpgl.h"
 #include "convert/picture_sink.h"
+#include "hpgl/hpgl.h"
 
 LabelTextState LabelText;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void WidenBox(UnitBox& box, double x, double y) {
   if (IsEmpty(box)) {
@@ -85,8 +86,8 @@ std::string LayOutPage(const ConvertOptions& options, PictureKind kind, const Dr
     const double availableWidth = boxWidth - 2 * margin, availableHeight = boxHeight - 2 * margin;
     if (availableWidth <= 0 || availableHeight <= 0) return "the margin leaves no room for the plot";
     // A drawing of no width or height (one line, one dot) fits by its other side.
-    const double across = regionWidth > 0 ? availableWidth / regionWidth : INFINITY;
-    const double down = regionHeight > 0 ? availableHeight / regionHeight : INFINITY;
+    const double across = regionWidth > 0 ? availableWidth / regionWidth : std::numeric_limits<double>::infinity();
+    const double down = regionHeight > 0 ? availableHeight / regionHeight : std::numeric_limits<double>::infinity();
     scalePt = std::min(across, down);
     if (!std::isfinite(scalePt)) scalePt = PointsPerUnit;
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hpgl/hpgl.h"
 #include "frontend/page_mapping.h"
+#include "hpgl/hpgl.h"
 
 // A picture of the whole plot: no pass-through, VS is an instruction, no
 // key stops it, pen-up moves only where they matter.

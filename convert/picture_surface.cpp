@@ -4,9 +4,9 @@
 #include <cairo-ps.h>
 #include <cairo-svg.h>
 
+#include "convert/png_encoder.h"
 #include "platform/child_processes.h"
 #include "platform/program_info.h"
-#include "convert/png_encoder.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/picture_output.h"
 #include "convert/convert_options.h"
 #include "convert/page_layout.h"
+#include "platform/picture_output.h"
 
 struct PictureSurface {
   PictureKind kind = PictureKind::None;
