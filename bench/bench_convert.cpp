@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/convert_program.h"
 #include "bench/generated_plots.h"
+#include "convert/convert_program.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 //   build-bench/bench/bench_deskjet [--benchmark_filter=...]
 #include <cstdint>
 
-#include "deskjet/deskjet_raster.h"
-#include "hpgl/hpgl.h"
-#include "deskjet/pen_table.h"
 #include "bench/print_workload.h"
-#include "print/page_driver.h"
 #include "bench/store_benchmarks.h"
+#include "deskjet/deskjet_raster.h"
+#include "deskjet/pen_table.h"
 #include "deskjet/trindlex.h"
+#include "hpgl/hpgl.h"
+#include "print/page_driver.h"
 
 namespace {
 

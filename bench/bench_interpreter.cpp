@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/plot_text.h"
 #include "hpgl/input_reader.h"
 #include "hpgl/interpreter.h"
 #include "hpgl/page_geometry.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/program_hooks.h"
-#include "bench/plot_text.h"
 
 // A converter-like variant: no pass-through, no key polling.
 InterpreterVariant Variant{false, false, false, false, false, false, PrinterDotUnits};

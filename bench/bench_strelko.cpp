@@ -6,11 +6,12 @@
 //
 //   build-bench/bench/bench_strelko [--benchmark_filter=...]
 #include "bench/laser_bench_job.h"
-#include "laserjet/laser_job.h"
 #include "bench/print_workload.h"
-#include "print/page_driver.h"
 #include "bench/store_benchmarks.h"
+#include "laserjet/laser_job.h"
 #include "laserjet/strelko.h"
+#include "print/band_loop.h"
+#include "print/page_driver.h"
 
 namespace {
 

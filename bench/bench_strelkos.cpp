@@ -12,13 +12,13 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/laser_bench_job.h"
+#include "bench/print_workload.h"
+#include "laserjet/laser_pcl.h"
+#include "laserjet/strelkos.h"
 #include "platform/memory.h"
 #include "print/band_bitmap.h"
-#include "bench/laser_bench_job.h"
-#include "laserjet/laser_pcl.h"
-#include "bench/print_workload.h"
 #include "print/page_driver.h"
-#include "laserjet/strelkos.h"
 
 namespace {
 

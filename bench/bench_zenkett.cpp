@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/generated_plots.h"
+#include "frontend/job_dialog.h"
+#include "hpgl/hpgl.h"
+#include "mfpic/zenkett.h"
 #include "platform/files.h"
 #include "platform/format.h"
-#include "mfpic/zenkett.h"
-#include "hpgl/hpgl.h"
-#include "frontend/job_dialog.h"
-#include "bench/generated_plots.h"
 
 namespace {
 

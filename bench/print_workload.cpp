@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "hpgl/hpgl.h"
-#include "frontend/job_dialog.h"
 #include "bench/plot_text.h"
+#include "frontend/job_dialog.h"
+#include "hpgl/hpgl.h"
 
 PrintPlot BenchPlot;
 

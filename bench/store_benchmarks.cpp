@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory.h"
 #include "bench/print_workload.h"
+#include "platform/memory.h"
 #include "print/vector_store.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/format.h"
 #include "deskjet/pen_table.h"
 #include "frontend/command_line_run.h"
 #include "frontend/run_log.h"
+#include "platform/console.h"
+#include "platform/format.h"
 
 namespace {
 

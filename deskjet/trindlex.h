@@ -5,9 +5,9 @@
 #pragma once
 #include <string>
 
-#include "print/band_bitmap.h"
 #include "deskjet/deskjet_pcl.h"
 #include "frontend/page_mapping.h"
+#include "print/band_bitmap.h"
 
 struct TrindlexJob {
   bool pclOutput = false;  // the answer to the PCL question

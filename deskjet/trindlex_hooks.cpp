@@ -1,11 +1,11 @@
 // Trindlex's interpreter hooks: its variant, line sink and pen choice.
 // Linked into the trindlex executable and the DeskJet tests only.
-#include "platform/console.h"
-#include "hpgl/hpgl.h"
-#include "frontend/job_dialog.h"
 #include "deskjet/pen_table.h"
-#include "frontend/preview.h"
 #include "deskjet/trindlex.h"
+#include "frontend/job_dialog.h"
+#include "frontend/preview.h"
+#include "hpgl/hpgl.h"
+#include "platform/console.h"
 #include "print/vector_store.h"
 
 // Pass-through only in the output pass; VS is an instruction.

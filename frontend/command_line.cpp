@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/diagnostics.h"
-#include "platform/files.h"
 #include "frontend/job_dialog.h"
 #include "hpgl/hpgl.h"
+#include "platform/diagnostics.h"
+#include "platform/files.h"
 
 namespace {
 

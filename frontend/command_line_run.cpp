@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "frontend/job_answers.h"
+#include "frontend/job_dialog.h"
+#include "frontend/page_mapping.h"
+#include "frontend/preview.h"
+#include "frontend/run_log.h"
+#include "hpgl/hpgl.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"
@@ -10,12 +16,6 @@
 #include "platform/graphics.h"
 #include "platform/program_info.h"
 #include "platform/runtime_error.h"
-#include "hpgl/hpgl.h"
-#include "frontend/job_answers.h"
-#include "frontend/job_dialog.h"
-#include "frontend/page_mapping.h"
-#include "frontend/preview.h"
-#include "frontend/run_log.h"
 
 CommandLineRun TheCommandLine;
 

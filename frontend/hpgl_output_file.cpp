@@ -1,10 +1,10 @@
 #include "frontend/hpgl_output_file.h"
 
-#include "platform/console.h"
-#include "hpgl/hpgl.h"
 #include "frontend/job_answers.h"
 #include "frontend/job_dialog.h"
 #include "frontend/run_log.h"
+#include "hpgl/hpgl.h"
+#include "platform/console.h"
 
 std::string CompleteHpglOutputName(const std::string& typed) {
   std::string name = typed.substr(0, FileSpecLength);

@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frontend/job_answers.h"
+#include "frontend/page_mapping.h"
+#include "frontend/preview.h"
+#include "frontend/run_log.h"
+#include "hpgl/hpgl.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/format.h"
 #include "platform/graphics.h"
 #include "platform/picture_output.h"
 #include "platform/runtime_error.h"
-#include "hpgl/hpgl.h"
-#include "frontend/job_answers.h"
-#include "frontend/page_mapping.h"
-#include "frontend/preview.h"
-#include "frontend/run_log.h"
 
 JobTable Job;
 JobAnswers Answers;

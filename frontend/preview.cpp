@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "frontend/job_dialog.h"
+#include "frontend/page_mapping.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/graphics.h"
-#include "frontend/job_dialog.h"
-#include "frontend/page_mapping.h"
 
 PreviewScaleFactors PreviewScale{1, -1};
 PageMeasure DrawnExtent;

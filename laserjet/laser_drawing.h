@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "print/band_bitmap.h"
 #include "hpgl/hpgl.h"
+#include "print/band_bitmap.h"
 
 // Page coordinates are 16-bit plotter units (the extent's start value
 // 65535 included), so the results stay far inside 32 bits. Inline: the

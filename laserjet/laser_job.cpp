@@ -3,20 +3,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/command_line_run.h"
+#include "frontend/hpgl_output_file.h"
+#include "frontend/job_answers.h"
+#include "frontend/job_dialog.h"
+#include "frontend/preview.h"
+#include "frontend/run_log.h"
+#include "hpgl/hpgl.h"
+#include "laserjet/laser_drawing.h"
+#include "laserjet/laser_pcl.h"
 #include "platform/console.h"
 #include "platform/format.h"
 #include "platform/graphics.h"
-#include "frontend/command_line_run.h"
-#include "hpgl/hpgl.h"
-#include "frontend/hpgl_output_file.h"
-#include "frontend/job_answers.h"
-#include "print/printer_stream.h"
-#include "frontend/job_dialog.h"
-#include "laserjet/laser_drawing.h"
-#include "laserjet/laser_pcl.h"
 #include "print/pcl_output_questions.h"
-#include "frontend/preview.h"
-#include "frontend/run_log.h"
+#include "print/printer_stream.h"
 
 LaserJob Laser;
 

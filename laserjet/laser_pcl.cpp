@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "frontend/run_log.h"
 #include "print/pcl_bytes.h"
 #include "print/printer_stream.h"
-#include "frontend/run_log.h"
 
 PclWriter LaserWriter;
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
-#include "print/band_bitmap.h"
 #include "laserjet/laser_drawing.h"
+#include "print/band_bitmap.h"
 #include "print/vector_store.h"
 
 struct RunLog;

@@ -1,9 +1,9 @@
 // Strelko's interpreter hooks: its variant, vector-storing line sink and pen
 // choice. Linked into the strelko executable and the LaserJet tests only.
-#include "hpgl/hpgl.h"
-#include "laserjet/laser_job.h"
 #include "frontend/pen_widths.h"
 #include "frontend/preview.h"
+#include "hpgl/hpgl.h"
+#include "laserjet/laser_job.h"
 #include "laserjet/strelko.h"
 
 InterpreterVariant Variant = LaserVariant;

@@ -3,22 +3,22 @@
 // sent band by band.
 #include <string>
 
-#include "platform/console.h"
-#include "platform/program_info.h"
-#include "platform/format.h"
-#include "platform/graphics.h"
-#include "platform/processors.h"
 #include "frontend/command_line_run.h"
-#include "hpgl/hpgl.h"
 #include "frontend/hpgl_output_file.h"
 #include "frontend/job_dialog.h"
+#include "frontend/preview.h"
+#include "frontend/run_log.h"
+#include "hpgl/hpgl.h"
 #include "laserjet/laser_drawing.h"
 #include "laserjet/laser_job.h"
 #include "laserjet/laser_pcl.h"
-#include "print/page_driver.h"
-#include "frontend/preview.h"
-#include "frontend/run_log.h"
 #include "laserjet/strelko.h"
+#include "platform/console.h"
+#include "platform/format.h"
+#include "platform/graphics.h"
+#include "platform/processors.h"
+#include "platform/program_info.h"
+#include "print/page_driver.h"
 #include "print/vector_store.h"
 
 BandBitmap StoreBand;

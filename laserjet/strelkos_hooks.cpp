@@ -1,10 +1,10 @@
 // Strelkos's interpreter hooks: its variant, band-drawing line sink and pen
 // choice. Linked into the strelkos executable and the LaserJet tests only.
+#include "frontend/pen_widths.h"
+#include "frontend/preview.h"
 #include "hpgl/hpgl.h"
 #include "laserjet/laser_drawing.h"
 #include "laserjet/laser_job.h"
-#include "frontend/pen_widths.h"
-#include "frontend/preview.h"
 #include "laserjet/strelkos.h"
 
 InterpreterVariant Variant = LaserVariant;

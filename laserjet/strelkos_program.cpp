@@ -3,21 +3,21 @@
 // every band of the page.
 #include <string>
 
-#include "platform/console.h"
-#include "platform/program_info.h"
-#include "platform/files.h"
-#include "platform/format.h"
 #include "frontend/command_line_run.h"
-#include "hpgl/hpgl.h"
 #include "frontend/hpgl_output_file.h"
 #include "frontend/job_dialog.h"
+#include "frontend/preview.h"
+#include "frontend/run_log.h"
+#include "hpgl/hpgl.h"
 #include "laserjet/laser_drawing.h"
 #include "laserjet/laser_job.h"
 #include "laserjet/laser_pcl.h"
-#include "print/page_driver.h"
-#include "frontend/preview.h"
-#include "frontend/run_log.h"
 #include "laserjet/strelkos.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/program_info.h"
+#include "print/page_driver.h"
 
 StrelkosPass MultiPass;
 BandBitmap LaserBand;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/format.h"
 #include "mfpic/zenkett.h"
+#include "platform/format.h"
 
 std::string CompleteMfName(const std::string& typed) {
   std::string name = typed;

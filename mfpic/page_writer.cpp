@@ -1,13 +1,13 @@
 // One accepted page: its character in the METAFONT file, its lines in the
 // run log. The size comes from the last reprocessing pass; the output pass
 // lets every file after the first inherit the state the file before left.
-#include "platform/console.h"
-#include "platform/format.h"
-#include "mfpic/zenkett.h"
-#include "hpgl/hpgl.h"
 #include "frontend/job_answers.h"
 #include "frontend/job_dialog.h"
 #include "frontend/run_log.h"
+#include "hpgl/hpgl.h"
+#include "mfpic/zenkett.h"
+#include "platform/console.h"
+#include "platform/format.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The converter's pass over the page after every preview question. Each
 // file starts from a reset plotter state here, unlike the output pass.
-#include "platform/console.h"
-#include "platform/format.h"
-#include "mfpic/zenkett.h"
-#include "hpgl/hpgl.h"
 #include "frontend/job_dialog.h"
 #include "frontend/preview.h"
+#include "hpgl/hpgl.h"
+#include "mfpic/zenkett.h"
+#include "platform/console.h"
+#include "platform/format.h"
 
 void ReprocessJob() {
   if (PreviewRequested)

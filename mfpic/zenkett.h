@@ -5,9 +5,9 @@
 #pragma once
 #include <string>
 
+#include "hpgl/hpgl.h"
 #include "platform/files.h"
 #include "platform/format.h"
-#include "hpgl/hpgl.h"
 
 constexpr int MfPenCount = 8;
 // The character's coordinates are cm, scaled by this many points (xscale).

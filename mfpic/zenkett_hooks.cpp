@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mfpic/zenkett.h"
 #include "frontend/job_dialog.h"
-#include "hpgl/hpgl.h"
 #include "frontend/page_mapping.h"
 #include "frontend/preview.h"
+#include "hpgl/hpgl.h"
+#include "mfpic/zenkett.h"
 
 // No pass-through; V is an unknown first letter, so VS is skipped.
 InterpreterVariant Variant = {

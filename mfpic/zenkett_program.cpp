@@ -1,16 +1,16 @@
 // The program flow of Zenkett: one METAFONT file per run, one character per
 // accepted page, all inside one MFPIC environment.
-#include "platform/console.h"
-#include "platform/program_info.h"
-#include "platform/graphics.h"
 #include "frontend/command_line_run.h"
-#include "mfpic/zenkett.h"
 #include "frontend/job_answers.h"
-#include "platform/files.h"
 #include "frontend/job_dialog.h"
 #include "frontend/preview.h"
-#include "hpgl/hpgl.h"
 #include "frontend/run_log.h"
+#include "hpgl/hpgl.h"
+#include "mfpic/zenkett.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/program_info.h"
 
 MetafontOutput Metafont;
 

@@ -1,11 +1,11 @@
 #include "print/pcl_output_questions.h"
 
-#include "platform/console.h"
-#include "platform/files.h"
 #include "frontend/job_answers.h"
 #include "frontend/job_dialog.h"
-#include "print/printer_stream.h"
 #include "frontend/run_log.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "print/printer_stream.h"
 
 void AskPclDestination(RunLog& log) {
   if (Answers.asked) {

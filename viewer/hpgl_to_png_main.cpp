@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "hpgl/hpgl.h"
 #include "platform/diagnostics.h"
 #include "platform/graphics.h"
 #include "platform/program_info.h"
-#include "hpgl/hpgl.h"
 #include "viewer/mirtan.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics.h"
 #include "hpgl/hpgl.h"
+#include "platform/graphics.h"
 
 // The viewer shows one file on the screen: no pass-through, VS unknown, a
 // key stops the plot, every pen-up move is shown.

@@ -1,12 +1,12 @@
 #include "viewer/mirtan.h"
 
+#include "hpgl/hpgl.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/picture_output.h"
 #include "platform/program_info.h"
-#include "hpgl/hpgl.h"
 #include "viewer/mirtan.h"
 
 std::string CompleteViewerSpec(const std::string& spec) {
