@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "tests/e2e/pty_tools.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/e2e/x11_tools.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -255,7 +255,7 @@ TEST_P(PrintingCommandLine, APreviewComesBeforeEachPage) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, PrintingCommandLine,
                          ::testing::Values(Program::Trindlex, Program::Strelkos, Program::Strelko),
-                         [](const ::testing::TestParamInfo<Program>& info) { return std::string(NameOf(info.param)); });
+                         [](const ::testing::TestParamInfo<Program>& test) { return std::string(NameOf(test.param)); });
 
 // "|command" takes all pages of the run as one print job; a terminal on
 // standard error shows the progress lines without --progress.
@@ -376,13 +376,13 @@ TEST(CommandLineHelp, ListsEveryOption) {
 
 // The HP-GL coordinates of the page written, with the pen down or up.
 struct Extent {
-  long minX = LONG_MAX, minY = LONG_MAX, maxX = LONG_MIN, maxY = LONG_MIN;
+  int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
 };
 Extent ExtentOfHpgl(const std::string& text) {
   Extent e;
   const std::regex move("P[UD](-?[0-9]+),(-?[0-9]+);");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), move); it != std::sregex_iterator(); ++it) {
-    const long x = std::stol((*it)[1]), y = std::stol((*it)[2]);
+    const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]);
     e.minX = std::min(e.minX, x);
     e.maxX = std::max(e.maxX, x);
     e.minY = std::min(e.minY, y);

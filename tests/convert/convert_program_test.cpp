@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/child_runner.h"
 #include "tests/convert/picture_reading.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

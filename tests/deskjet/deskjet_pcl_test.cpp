@@ -12,11 +12,11 @@
 #include <sys/mount.h>
 #include <vector>
 
-#include "print/band_bitmap.h"
-#include "tests/support/child_runner.h"
 #include "deskjet/deskjet_pcl.h"
-#include "print/printer_stream.h"
 #include "platform/runtime_error.h"
+#include "print/band_bitmap.h"
+#include "print/printer_stream.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Origins no page has are held at a million dots; NaN counts as 0.
         CursorCase{"HugeOriginsAreHeld", 1e20, -1e20, 0, 0, "*p-1000000x1000000Y", "*p-0x-0Y"},
         CursorCase{"NonFiniteOriginsAreHeld", Infinity, std::nan(""), 0, 0, "*p0x1000000Y", "*p-0x-0Y"}),
-    [](const testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CursorCase>& test) { return std::string(test.param.name); });
 
 TEST_F(DeskJetPcl, BlankRowIsFourBytesPerPlane) {
   Allocate(1);
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{"Run257IsTwoPairs", 257, {255, 0xaa, 0, 0xaa, 27, 0x55}},
                     RunCase{"LastByteAlone", 284, {255, 0xaa, 27, 0xaa, 0, 0x55}},
                     RunCase{"WholeRow", 285, {255, 0xaa, 28, 0xaa}}),
-    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RunCase>& test) { return std::string(test.param.name); });
 
 TEST_F(DeskJetPcl, StreamDoesNotDependOnTheBands) {
   // 350 rows of dots, sent as one band of 400 rows and as two of 200.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "deskjet/pen_table.h"
 #include "platform/memory.h"
 #include "print/page_driver.h"
-#include "deskjet/pen_table.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
 #include "deskjet/deskjet_raster.h"
+#include "platform/memory.h"
 #include "print/page_driver.h"
 
 namespace {
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, ParallelBandsTest,
                                            Case{"LaserFifteenBlocks", 1, 15, 8, 137, 20000, 3300, 8, 6},
                                            Case{"LaserPagesBelow", 1, 5, 4, -90, 3000, 9000, 255, 7},
                                            Case{"LaserTwoBlocks", 1, 2, 2, 412, 4000, 2000, 30, 8}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 // Two vectors stored against the order of their rows are drawn in one band.
 TEST(ParallelBandsEdges, VectorsStoredAgainstTheirRowOrderAreDrawnInOneBand) {

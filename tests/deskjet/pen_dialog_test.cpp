@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_runner.h"
 #include "deskjet/pen_dialog.h"
 #include "deskjet/pen_table.h"
 #include "frontend/run_log.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileSpecCase{"PointInDirectoryFallsBackToPlt", "PLOT.PLT", "sub", "../PLOT", true},
                       FileSpecCase{"MissingFile", "OTHER.PLT", ".", "MISSING", false},
                       FileSpecCase{"LowerCaseDefaultExtension", "PLOT.plt", ".", "PLOT", true}),
-    [](const ::testing::TestParamInfo<FileSpecCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FileSpecCase>& test) { return std::string(test.param.name); });
 
 TEST(MirtanCommandLine, FurtherArgumentsAreIgnored) {
   ScratchFolder dir;
@@ -221,8 +221,8 @@ TEST_P(MirtanWaitingKey, EndsBeforeTheFirstInstruction) {
 INSTANTIATE_TEST_SUITE_P(Keys, MirtanWaitingKey,
                          ::testing::Values(WaitingKeyCase{"TypedKey", ChildInput::Given, "x"},
                                            WaitingKeyCase{"InputAtEnd", ChildInput::AtEnd, ""}),
-                         [](const ::testing::TestParamInfo<WaitingKeyCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<WaitingKeyCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 TEST(MirtanCommandLine, UnreachableDisplayIsAGraphicsInitializationError) {

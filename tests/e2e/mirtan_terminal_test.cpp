@@ -75,7 +75,7 @@ TEST_P(MirtanOnTerminalKind, ShowsThePlotAndEndsOnAKeyWithTheTerminalAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MirtanOnTerminalKind, ::testing::ValuesIn(KindCases),
-                         [](const auto& info) { return std::string(info.param.kind); });
+                         [](const auto& test) { return std::string(test.param.kind); });
 
 TEST_F(MirtanOnTerminal, AResizedTerminalGetsThePictureFittedAnew) {
   child_ = StartOnTerminal({MIRTAN_PATH, "VIEW"}, dir_.path(), {{"PLOT_TERMINAL_SCREEN", "symbols"}}, false);
@@ -145,6 +145,8 @@ TEST_F(MirtanOnTerminal, OutputToAPipeCarriesNoEscapeSequence) {
 // attributes: a terminal that names sixel graphics (attribute 4) gets sixel
 // whatever its TERM says; one that names none, or does not answer, gets
 // symbols. A key typed before the answer still ends the view.
+namespace {
+
 struct AnswerCase {
   const char* name;
   const char* typed;   // what the terminal sends after the question ("" : nothing)
@@ -158,6 +160,8 @@ const AnswerCase AnswerCases[] = {
     {"Vt220", "\033[?62;1;2;6;9;15;22c", nullptr},
     {"Silent", "", nullptr},
 };
+
+}  // namespace
 
 class MirtanAsksTheTerminal : public MirtanOnTerminal, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -190,7 +194,7 @@ TEST_P(MirtanAsksTheTerminal, ForWhatItCanShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MirtanAsksTheTerminal, ::testing::ValuesIn(AnswerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MirtanOnTerminal, AKeyTypedBeforeTheTerminalsAnswerIsKept) {
   child_ = StartOnTerminal({MIRTAN_PATH, "VIEW"}, dir_.path(), {{"PLOT_TERMINAL_SCREEN", ""}, {"TERM", "xterm"}},

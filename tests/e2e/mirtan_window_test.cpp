@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/x11_tools.h"
 #include "tests/support/child_runner.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/e2e/x11_tools.h"
 
 namespace {
 
@@ -170,8 +170,8 @@ TEST_P(MirtanWindowPicture, ShowsThePlotScaledAndEndsOnAKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plots, MirtanWindowPicture, ::testing::ValuesIn(WindowCases),
-                         [](const ::testing::TestParamInfo<WindowCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<WindowCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 TEST_F(MirtanWindow, AKeyStopsALongPlotBeforeItsEnd) {

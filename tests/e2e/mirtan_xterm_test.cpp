@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "tests/e2e/x11_tools.h"
 #include "tests/support/child_runner.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/e2e/x11_tools.h"
 
 namespace {
 
@@ -148,8 +148,8 @@ TEST_P(MirtanInXterm, ShowsThePlotInTheTerminalAndEndsOnAKey) {
 
 // "" leaves the choice to the viewer, which asks the xterm (a VT340 that
 // calls itself xterm) what it can show.
-INSTANTIATE_TEST_SUITE_P(Kinds, MirtanInXterm, ::testing::Values("sixel", "symbols", ""), [](const auto& info) {
-  return *info.param != '\0' ? std::string(info.param) : std::string("asked");
+INSTANTIATE_TEST_SUITE_P(Kinds, MirtanInXterm, ::testing::Values("sixel", "symbols", ""), [](const auto& test) {
+  return *test.param != '\0' ? std::string(test.param) : std::string("asked");
 });
 
 }  // namespace

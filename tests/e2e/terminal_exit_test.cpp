@@ -10,10 +10,10 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "tests/e2e/pty_tools.h"
 #include "platform/runtime_error.h"
-#include "tests/support/scratch_folder.h"
 #include "platform/terminal_screen.h"
+#include "tests/e2e/pty_tools.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_runner.h"
 #include "tests/laserjet/laser_script.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/pcl_decoder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -99,8 +99,8 @@ TEST_P(PrintedFills, TheGolfersBackgroundPrintsThePageBlack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, PrintedFills, testing::Values(LaserProgram::Strelkos, LaserProgram::Strelko),
-                         [](const testing::TestParamInfo<LaserProgram>& info) {
-                           return std::string(ProgramName(info.param));
+                         [](const testing::TestParamInfo<LaserProgram>& test) {
+                           return std::string(ProgramName(test.param));
                          });
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {

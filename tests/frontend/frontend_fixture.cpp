@@ -1,11 +1,11 @@
 #include "tests/frontend/frontend_fixture.h"
 
+#include "frontend/job_dialog.h"
+#include "frontend/preview.h"
+#include "hpgl/hpgl.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "tests/frontend/frontend_hooks.h"
-#include "hpgl/hpgl.h"
-#include "frontend/job_dialog.h"
-#include "frontend/preview.h"
 
 namespace {
 

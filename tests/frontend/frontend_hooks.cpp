@@ -4,8 +4,8 @@
 
 #include "frontend/job_dialog.h"
 #include "frontend/page_mapping.h"
-#include "hpgl/plotter_state.h"
 #include "frontend/preview.h"
+#include "hpgl/plotter_state.h"
 #include "hpgl/program_hooks.h"
 
 InterpreterVariant Variant = {

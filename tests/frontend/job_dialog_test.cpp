@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "tests/support/child_runner.h"
-#include "tests/frontend/frontend_fixture.h"
-#include "tests/frontend/frontend_hooks.h"
 #include "frontend/job_dialog.h"
 #include "frontend/preview.h"
-#include "hpgl/program_hooks.h"
 #include "frontend/run_log.h"
+#include "hpgl/program_hooks.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "tests/frontend/frontend_fixture.h"
+#include "tests/frontend/frontend_hooks.h"
+#include "tests/support/child_runner.h"
 
 namespace {
 

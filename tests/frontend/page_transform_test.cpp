@@ -2,9 +2,9 @@
 // plot's origin, then move the origin to its place on the page (cm).
 #include <gtest/gtest.h>
 
-#include "tests/frontend/frontend_fixture.h"
 #include "frontend/job_dialog.h"
 #include "hpgl/transform.h"
+#include "tests/frontend/frontend_fixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <fstream>
 
-#include "platform/files.h"
-#include "tests/frontend/frontend_hooks.h"
 #include "hpgl/input_reader.h"
 #include "hpgl/interpreter.h"
+#include "platform/files.h"
+#include "tests/frontend/frontend_hooks.h"
 
 void InterpretPlotText(const std::string& folder, const std::string& hpgl) {
   const std::string path = folder + "/plot.plt";

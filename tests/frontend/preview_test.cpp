@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <limits>
 
+#include "frontend/job_dialog.h"
+#include "frontend/preview.h"
+#include "hpgl/plotter_state.h"
+#include "hpgl/program_hooks.h"
+#include "hpgl/transform.h"
 #include "platform/graphics.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/frontend/frontend_hooks.h"
-#include "frontend/job_dialog.h"
-#include "hpgl/plotter_state.h"
-#include "frontend/preview.h"
-#include "hpgl/program_hooks.h"
 #include "tests/support/scratch_folder.h"
-#include "hpgl/transform.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "tests/support/child_runner.h"
 #include "frontend/run_log.h"
+#include "tests/support/child_runner.h"
 
 namespace {
 

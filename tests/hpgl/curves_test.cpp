@@ -59,7 +59,7 @@ TEST(ThreePointArc, HalfCircleCounterClockwiseThroughTheMiddlePoint) {
   ASSERT_EQ(draws.size(), 36u);
   ExpectChordsOfCircle(draws, 0, 0, 1000);
   for (std::size_t i = 0; i < draws.size(); ++i)
-    EXPECT_NEAR(AngleAbout(draws[i].absX, draws[i].absY, 0, 0), 5.0 * (i + 1), 1e-6) << i;
+    EXPECT_NEAR(AngleAbout(draws[i].absX, draws[i].absY, 0, 0), 5.0 * static_cast<double>(i + 1), 1e-6) << i;
   EXPECT_EQ(draws.back().absX, -1000);  // the end exactly
   EXPECT_EQ(draws.back().absY, 0);
   EXPECT_EQ(PenAt().x, -1000);
@@ -70,7 +70,7 @@ TEST(ThreePointArc, ClockwiseWhenTheMiddlePointLiesToTheRight) {
   ASSERT_EQ(draws.size(), 36u);
   ExpectChordsOfCircle(draws, 0, 0, 1000);
   for (std::size_t i = 0; i + 1 < draws.size(); ++i)
-    EXPECT_NEAR(AngleAbout(draws[i].absX, draws[i].absY, 0, 0), -5.0 * (i + 1), 1e-6) << i;
+    EXPECT_NEAR(AngleAbout(draws[i].absX, draws[i].absY, 0, 0), -5.0 * static_cast<double>(i + 1), 1e-6) << i;
 }
 
 TEST(ThreePointArc, TheLongWayRoundWhenTheMiddlePointIsBeyondTheEnd) {

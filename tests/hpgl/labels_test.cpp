@@ -9,8 +9,8 @@
 #include <string>
 
 #include "hpgl/input_reader.h"
-#include "tests/support/recording_sink.h"
 #include "hpgl/stroke_font.h"
+#include "tests/support/recording_sink.h"
 
 namespace {
 

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Jobs, PclFiles,
                          ::testing::Values(FileCase{"gp-fonts-pcl5.pcl", 10770, 7620},
                                            FileCase{"gp-boxes-pcl5-portrait.pcl", 8128, 10160},
                                            FileCase{"ps-colorcir.pcl", 8128, 10160}),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& test) {
+                           std::string name = test.param.name;
                            for (char& ch : name)
                              if (ch == '-' || ch == '.') ch = '_';
                            return name;

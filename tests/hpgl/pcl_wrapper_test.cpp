@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         JobCase{"CutRaster", Esc + "E" + Part + Esc + "*b100W" + Decoy, PartDraws},
         JobCase{"CutEscape", Esc + "E" + Part + Esc + "*b1", PartDraws},
         JobCase{"HugeTransfer", Esc + "E" + Part + Esc + "*b99999999999999999999W" + Decoy, PartDraws}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PclJob, ThePenIsPenOneUntilAnSp) {
   auto calls = RunPlot(Esc + "E" + Esc + "%0BIN;PU100,200;PD300,400;SP2;PD500,400;");
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"SizeInDecipoints", Esc + "*c7200x5400Y", 10160, 7620},
                       FrameCase{"OrientationDefaultsTheFrame", Esc + "*c7200x5400Y" + Esc + "&l1O", 10770, 7620},
                       FrameCase{"UnknownPageSizeIsIgnored", Esc + "&l26A" + Esc + "&l999A", 7918, 10861}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PclJob, AFrameChangeBetweenPartsMovesP1AndP2) {
   RunPlot(Esc + "E" + Part + Esc + "&l1O" + Esc + "%0B");
@@ -243,6 +243,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CommentCase{"WithoutText", "CO;PD300,400;", PartDraws},
                       CommentCase{"NextInstructionAtOnce", "COPD300,400;", PartDraws},
                       CommentCase{"Unterminated", "PD300,400;CO\"PD7000,7000;", PartDraws}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"PclEject", Esc + "E" + Job + Esc + "&l0H" + Job + Esc + "&l0H" + Esc + "E", 2},
                       CountCase{"PclPartsOnOnePage", Esc + "E" + Job + Job + Esc + "E", 1},
                       CountCase{"PgInsidePcl", Esc + "E" + Esc + "%0BSP1;PD1,1;PG;PD2,2;PG;" + Esc + "E", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Pages, CountingLeavesNoTrace) {
   // A plot with a malformed number, pass-through, pen selections and a

@@ -9,12 +9,12 @@
 #include <sys/mount.h>
 #include <vector>
 
-#include "print/band_bitmap.h"
-#include "tests/support/child_runner.h"
-#include "laserjet/laser_pcl.h"
-#include "print/printer_stream.h"
 #include "frontend/run_log.h"
+#include "laserjet/laser_pcl.h"
 #include "platform/runtime_error.h"
+#include "print/band_bitmap.h"
+#include "print/printer_stream.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"Gap26IsTwoTransfers", {0, 27}, {{0, 1}, {27, 1}}},
                     SplitCase{"ShortGapsJoinLongGapsSplit", {10, 20, 45, 100, 126, 284}, {{10, 36}, {100, 27}, {284, 1}}},
                     SplitCase{"NoLeadingOrTrailingZeros", {3, 4, 5}, {{3, 3}}}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SplitCase>& test) { return std::string(test.param.name); });
 
 TEST_F(LaserPcl, FullRowIsOneTransferOf285) {
   std::string data;
@@ -187,8 +187,8 @@ TEST_P(LaserBandToBand, PositionSurvivesFromBandToBand) {
 INSTANTIATE_TEST_SUITE_P(Modes, LaserBandToBand,
                          testing::Values(BandToBandCase{"Absolute", false, Esc("*p205Y")},
                                          BandToBandCase{"Relative", true, Esc("*p+4Y")}),
-                         [](const testing::TestParamInfo<BandToBandCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BandToBandCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 TEST_F(LaserPcl, OnlyTheRowsAskedForAreSent) {

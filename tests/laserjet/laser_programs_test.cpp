@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_runner.h"
 #include "tests/laserjet/laser_script.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/pcl_decoder.h"
 #include "tests/support/scratch_folder.h"
 

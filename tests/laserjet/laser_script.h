@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_runner.h"
 #include "platform/memory.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/pcl_decoder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/vector_coverage.h"
@@ -92,8 +92,8 @@ inline std::size_t CountOf(const std::string& text, const std::string& part) {
 }
 
 // The page geometry of both programs: rounding halves away from zero.
-inline int DotRow(long x) { return static_cast<int>(std::round(0.295 * x + 112)); }
-inline int DotColumn(long y) { return static_cast<int>(std::round(0.295 * y)); }
+inline int DotRow(long x) { return static_cast<int>(std::round(0.295 * static_cast<double>(x) + 112)); }
+inline int DotColumn(long y) { return static_cast<int>(std::round(0.295 * static_cast<double>(y))); }
 
 // The segments of a transformed HP-GL file, the way the programs write
 // them: "PU x,y;" moves, "PD x,y;" draws from the last point, "PD;" after a

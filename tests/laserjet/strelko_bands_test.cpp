@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_runner.h"
-#include "tests/laserjet/laser_script.h"
-#include "tests/support/pcl_decoder.h"
-#include "tests/support/scratch_folder.h"
 #include "laserjet/strelko.h"
 #include "print/vector_store.h"
+#include "tests/laserjet/laser_script.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/pcl_decoder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_runner.h"
+#include "laserjet/strelkos.h"
 #include "tests/laserjet/laser_script.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/pcl_decoder.h"
 #include "tests/support/scratch_folder.h"
-#include "laserjet/strelkos.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/graphics.h"
-#include "mfpic/zenkett.h"
 #include "frontend/job_dialog.h"
-#include "hpgl/plotter_state.h"
 #include "frontend/preview.h"
+#include "hpgl/plotter_state.h"
 #include "hpgl/program_hooks.h"
 #include "hpgl/transform.h"
+#include "mfpic/zenkett.h"
+#include "platform/graphics.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_runner.h"
 #include "tests/mfpic/metafont_gf_reader.h"
 #include "tests/mfpic/metafont_picture.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -488,6 +488,6 @@ TEST_F(MetafontTest, APageThatDrawsNothingIsAnEmptyCharacterOfThePage) {
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Modes, MetafontOutput, testing::ValuesIn(kResolutions),
-                         [](const testing::TestParamInfo<Resolution>& info) { return std::string(info.param.mode); });
+                         [](const testing::TestParamInfo<Resolution>& test) { return std::string(test.param.mode); });
 
 }  // namespace

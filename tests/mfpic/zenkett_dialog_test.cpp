@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SpecCase{"PointInFolderCounts", "sub.d/A", "sub.d/A"}, SpecCase{"EmptyLine", "", ".PLT"},
                     // A long name is kept whole.
                     SpecCase{"LongNameKeptWhole", std::string(60, 'n') + ".PLT" + "KEPT", std::string(60, 'n') + ".PLTKEPT"}),
-    [](const testing::TestParamInfo<SpecCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SpecCase>& test) { return std::string(test.param.name); });
 
 TEST(ZenkettDialog, MissingPlotFileEndsTheProgram) {
   ScratchFolder folder;
@@ -212,6 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"OriginInfinite", "pic\n1\nA\ny\n50\n0\n1 inf\n", 106},
                     FailureCase{"NoOutputName", "", 100}, FailureCase{"NoCount", "pic\n", 100},
                     FailureCase{"NoFileSpec", "pic\n1\n", 100}, FailureCase{"NoPenWidth", "pic\n1\nA\nn\nn\ny\n0.3\n", 100}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         StrokeCase{"DotsAreZeroLengthLines", "SP3;LT0;PU0,0;PD400,0,800,0;", "  0.000,  0.000, 23.720, 24.780",
                    {"interim penwd:= 0.300pt;", kPickUp, "line(( 0.000,24.750),( 0.000,24.750));",
                     "line(( 0.000,23.750),( 0.000,23.750));"}}),
-    [](const testing::TestParamInfo<StrokeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StrokeCase>& test) { return std::string(test.param.name); });
 
 // A solid fill becomes the pen's strokes side by side: one line command for
 // every pen width across the box (1 pt is 400 / 28.45 = 14.06 plotter

@@ -78,6 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
         // default width 75 gives 112.5.
         InheritCase{"CharacterSize", "SP1;SI1,2;", "PU1000,1000;PD;CP1,0;", "  2.500,  2.500, 22.960, 23.258",
                     {"line(( 2.500,23.250),( 2.500,23.250));", "line(( 2.500,23.250),( 2.500,21.750));"}}),
-    [](const testing::TestParamInfo<InheritCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<InheritCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

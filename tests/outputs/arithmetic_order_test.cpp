@@ -33,6 +33,6 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"WindowShift", "IN;SP1;PA1000,4048.7;PR0,-449.2;IW;CI892.8,10;", "PD1893,3600", "PD1893,3599"},
         // The circle's chord end is cos t x sx x radius, from the left.
         OrderCase{"CircleChord", "IN;SP1;SC0,10000,0,1440;PA5000,200;CI109.4;", "PD5345,1005", "PD5345,1006"}),
-    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OrderCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"Converter", ZENKETT_PATH, {}, "pic\n1\nNOFILE\n",
                                 "FileSpec #1? (.PLT) Error opening file\n",
                                 "zenkett: cannot open 'NOFILE.PLT': No such file or directory\n"}),
-    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MissingCase>& test) { return std::string(test.param.name); });
 
 TEST(MissingPlot, AFileThatCannotBeReadGivesTheSystemsReason) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PipeCase{"Printing", TRINDLEX_PATH, "1\np.plt\nA\nn\nn\nn\nn\n0\n",
                              "FileSpec #1? (.PLT) \aError opening file\nFileSpec #1? (.PLT) \n"},
                     PipeCase{"Converter", ZENKETT_PATH, "pic\n1\np.plt\n", "FileSpec #1? (.PLT) Error opening file\n"}),
-    [](const testing::TestParamInfo<PipeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PipeCase>& test) { return std::string(test.param.name); });
 
 // A device is read again for every pass and may never end (/dev/zero,
 // /dev/urandom): it is refused as a plot as a FIFO is, whether named
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "/dev/./urandom"},
         DeviceCase{"ConverterLinkToZero", ZENKETT_PATH, "zero.plt", "", "FileSpec #1? (.PLT) Error opening file\n",
                    "zero.plt"}),
-    [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DeviceCase>& test) { return std::string(test.param.name); });
 
 // The viewer reads a device once, as it does a pipe: a key ends the view
 // also while it skips bytes that hold no instruction.
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PointInFolderCase{"LowerCase", "./samples/lines", "./samples/lines.plt"},
                     PointInFolderCase{"AsTyped", "./samples/lines", "./samples/lines"},
                     PointInFolderCase{"DottedFolder", "sub.d/A", "sub.d/A.plt"}),
-    [](const testing::TestParamInfo<PointInFolderCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PointInFolderCase>& test) { return std::string(test.param.name); });
 
 TEST(PointInAFolder, TheViewerFindsTheDefaultExtensionToo) {
   ScratchFolder folder;

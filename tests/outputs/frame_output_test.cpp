@@ -45,6 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
         // y 2873 to 3127, its bars from x 4971 to 5029.
         PageCase{"CentredLabel", "IN;SP1;SD2,1,4,18;SS;LO5;PA5000,3000;LBI\x03",
                  {"5029,3127;", "PD5000,2873;", "4971,2873;", "PD5029,2873;"}}),
-    [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PageCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                                          SignalCase{SIGHUP, "SIGHUP"}, SignalCase{SIGQUIT, "SIGQUIT"},
                                          // As a crash ends the program.
                                          SignalCase{SIGSEGV, "SIGSEGV"}, SignalCase{SIGABRT, "SIGABRT"}),
-                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SignalCase>& test) { return std::string(test.param.name); });
 
 TEST(ReplacedOutput, KeepsTheOldFilesPermissionsAndLinks) {
   ScratchFolder folder;
@@ -164,6 +164,6 @@ TEST_P(FileSizeLimit, PrintingProgramLeavesTheOldPage) {
 INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimit,
                          testing::Values(LimitCase{"WriteFails", "ulimit -f 16; trap '' XFSZ", 27},
                                          LimitCase{"SignalEnds", "ulimit -f 16", -1}),
-                         [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LimitCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

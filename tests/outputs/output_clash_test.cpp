@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Spellings, HpglOutputOverItsPlot,
                          testing::Values(SpellingCase{"SameName", "A"}, SpellingCase{"OtherPath", "sub/../A.PLT"},
                                          SpellingCase{"SymbolicLink", "link.PLT"},
                                          SpellingCase{"HardLink", "hard.PLT"}),
-                         [](const testing::TestParamInfo<SpellingCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SpellingCase>& test) { return std::string(test.param.name); });
 
 TEST(RunPlotFiles, AnOutputOfALaterJobMayNotReplaceAnEarlierJobsPlot) {
   ScratchFolder folder;
@@ -139,7 +139,7 @@ TEST_P(LaserPageIntoTheRunLog, IsRefusedAndTheLogKeepsItsLines) {
 INSTANTIATE_TEST_SUITE_P(Programs, LaserPageIntoTheRunLog,
                          testing::Values(LaserCase{"Strelkos", STRELKOS_PATH, "STRELKOS.LOG"},
                                          LaserCase{"Strelko", STRELKO_PATH, "STRELKO.LOG"}),
-                         [](const testing::TestParamInfo<LaserCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LaserCase>& test) { return std::string(test.param.name); });
 
 struct ConverterNameCase {
   const char* name;
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {std::string(63, 'p') + ".LOG", std::string(63, 'p') + ".MF"}, ""},
         ConverterNameCase{"SixtyFour", std::string(64, 'p'), 0,
                           {std::string(64, 'p') + ".LOG", std::string(64, 'p') + ".MF"}, ""}),
-    [](const testing::TestParamInfo<ConverterNameCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ConverterNameCase>& test) { return std::string(test.param.name); });
 
 TEST(PlotsThatTheRunWrites, ThePrintingDialogAsksAgain) {
   ScratchFolder folder;
@@ -223,8 +223,8 @@ TEST_P(ConverterOutputNamedLikeAPlot, EndsTheRunAndThePlotStays) {
 INSTANTIATE_TEST_SUITE_P(Names, ConverterOutputNamedLikeAPlot,
                          testing::Values(ConverterPlotCase{"PlotNamedLikeTheOutput", "pic", "pic.MF", "pic.MF"},
                                          ConverterPlotCase{"OutputNamedLikeThePlot", "A.PLT", "A", "A.PLT"}),
-                         [](const testing::TestParamInfo<ConverterPlotCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ConverterPlotCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include <csignal>
 #include <filesystem>
 
-#include "tests/support/child_runner.h"
 #include "platform/files.h"
 #include "tests/outputs/output_runs.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SameFileCase{"NewWithDots", "sub/new", "sub/../sub/./new", true},
                     SameFileCase{"CaseDiffers", "sub/new", "sub/NEW", false},
                     SameFileCase{"NewBesideExisting", "sub/there", "sub/there2", false}),
-    [](const testing::TestParamInfo<SameFileCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SameFileCase>& test) { return std::string(test.param.name); });
 
 struct SpellingCase {
   const char* name;
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SpellingCase{"CompletedSpecLowerCase", {"a.plt"}, "a.PLT", "a.plt"},
                     SpellingCase{"OtherExtensionKept", {"a.hgl.PLT", "a.PLT"}, "a.hgl", ""},
                     SpellingCase{"Missing", {"b.PLT"}, "d.x/a", ""}),
-    [](const testing::TestParamInfo<SpellingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SpellingCase>& test) { return std::string(test.param.name); });
 
 TEST_F(OutputFiles, ANulByteInAPlotNameIsRefused) {
   folder.Write("a", "a file that the cut name would open");

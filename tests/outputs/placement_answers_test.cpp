@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"NegativeAngle", "100\n-1e308\n0 0\n", kAngle},
         PlacementCase{"OriginX", "100\n0\n1e308 0\n", kOrigin},
         PlacementCase{"OriginY", "100\n0\n0 -1e308\n", kOrigin}),
-    [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PlacementCase>& test) { return std::string(test.param.name); });
 
 // Large answers that still place every point finitely are kept as typed.
 TEST(PlaceableAnswer, ALargeButFiniteScaleIsWrittenAsANumber) {

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"MissingPageAskedAgain", "P#4\nP#2",
                  "Error opening file\nP.PLT holds 3 pages: there is no page 4.\nFileSpec #1? (.PLT) ",
                  "PD2222,2222;"}),
-    [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PageCase>& test) { return std::string(test.param.name); });
 
 TEST(JobPages, AFileOfOnePageSaysNothingAndANameWithHashOpensAsItIs) {
   // A name that opens as typed is the file, even with # in it.

@@ -82,7 +82,7 @@ TEST_P(EndedWhilePrinting, StopsTheCommandBeforeItsInputEnds) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndedWhilePrinting,
                          testing::Values(EndingCase{"SIGTERM", SIGTERM}, EndingCase{"SIGINT", SIGINT},
                                          EndingCase{"SIGHUP", SIGHUP}),
-                         [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<EndingCase>& test) { return std::string(test.param.name); });
 
 // ---- a command that ends before it has read the whole page ------------------
 
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EarlyEndCase{"PartOfALargePage", "head -c 10 >/dev/null", true},
                     EarlyEndCase{"FailingWithoutReading", "exit 3", false},
                     EarlyEndCase{"LateEnd", "sleep 0.3", true}),
-    [](const testing::TestParamInfo<EarlyEndCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EarlyEndCase>& test) { return std::string(test.param.name); });
 
 TEST(CommandReadsTheWholePage, AndFailsItIsReportedAsFailed) {
   ScratchFolder folder;
@@ -191,6 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "waiting for the command \"echo $$ >cmd.pid; exec sleep 60\" to take more of the output"},
         StallCase{"CommandThatNeverEnds", "|echo $$ >cmd.pid; cat >/dev/null; exec sleep 60", false,
                   "waiting for the command \"echo $$ >cmd.pid; cat >/dev/null; exec sleep 60\" to end"}),
-    [](const testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StallCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

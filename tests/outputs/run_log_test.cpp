@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LogCase{"Zenkett", ZENKETT_PATH, "pic.LOG", "pic\n1\nA\nn\nn\ny\n",
                             "Line thickness (pts) for pen #1? ", kPens + "0\n",
                             "pic\n2\nA\nA\nn\nn\nn\ny\n" + kPens + "0\n"}),
-    [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LogCase>& test) { return std::string(test.param.name); });
 
 TEST(InterruptedRun, LeavesItsLogWithTheLinesWrittenSoFar) {
   ScratchFolder folder;

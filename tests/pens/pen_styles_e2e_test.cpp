@@ -193,7 +193,7 @@ TEST_P(PrinterPenWidth, DeskJetPensAreAtLeastAsWideAsTheirWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, PrinterPenWidth, testing::ValuesIn(WidthCases),
-                         [](const testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<WidthCase>& test) { return std::string(test.param.name); });
 
 TEST(PrinterPenWidthDialog, AThickerDialogPenWins) {
   // 0.35 mm is 4 dots; the dialog's 9 and 7 stay.

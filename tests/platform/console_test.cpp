@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <string>
 
-#include "tests/support/child_runner.h"
 #include "platform/format.h"
+#include "tests/support/child_runner.h"
 
 namespace {
 

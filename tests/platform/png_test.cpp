@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "tests/support/scratch_folder.h"
 #include "platform/graphics.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

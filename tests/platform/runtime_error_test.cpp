@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/child_runner.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"
+#include "tests/support/child_runner.h"
 
 namespace {
 

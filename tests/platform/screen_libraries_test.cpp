@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_runner.h"
 #include "platform/graphics_window.h"
-#include "tests/e2e/pty_tools.h"
-#include "tests/support/scratch_folder.h"
 #include "platform/terminal_screen.h"
+#include "tests/e2e/pty_tools.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -163,7 +163,7 @@ TEST_P(ProgramStart, WaitsForItsFirstAnswerWithoutTheScreenLibraries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart, ::testing::ValuesIn(Programs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // zenkett's job dialog starts the screen: with a display the window (still
 // out of sight) brings SDL2, and no more; without one the screen lives in

@@ -215,7 +215,7 @@ TEST_P(TerminalSymbols, EveryCellShowsTheColourOfItsPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, TerminalSymbols, ::testing::ValuesIn(CellCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A line one pixel thin must still be seen, in its cells only.
 TEST(TerminalSymbolsLine, AThinLineMarksTheCellsItCrossesOnly) {

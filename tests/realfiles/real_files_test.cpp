@@ -112,9 +112,9 @@ TEST_P(RealFilePair, EveryPrinterPrintsTheSamePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RealFilePair, ::testing::ValuesIn(Pairs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 INSTANTIATE_TEST_SUITE_P(Files, RealFilePairOnScreen, ::testing::ValuesIn(ScreenPairs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // gnuplot's pm3d map is 900 filled quadrilaterals, each an encoded polyline
 // in polygon mode, inside PCL. On the 640 x 480 screen (the plotter's page)

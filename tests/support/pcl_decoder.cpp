@@ -382,7 +382,7 @@ struct Decoder {
     int row = cursorRow;
     PclRasterRow logged{row, leftMargin, planesSent, compression, sentBytes, {}};
     size_t widthBytes = width > 0 ? std::min(RowBytesFor(width), MaxRowBytes) : 0;
-    uint8_t lastMask = width > 0 && width % 8 ? static_cast<uint8_t>(0xFF << (8 - width % 8)) : 0xFF;
+    uint8_t lastMask = width > 0 && width % 8 ? static_cast<uint8_t>(0xFF << (8 - width % 8)) : uint8_t{0xFF};
     for (int p = 0; p < planes && p < 3; ++p) {
       std::vector<uint8_t>& bits = rowPlanes[static_cast<size_t>(p)];
       logged.rowBytes[static_cast<size_t>(p)] = bits.size();

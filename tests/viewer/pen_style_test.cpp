@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/graphics.h"
 #include "hpgl/input_reader.h"
 #include "hpgl/interpreter.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/program_hooks.h"
+#include "platform/graphics.h"
 #include "viewer/mirtan.h"
 
 namespace {

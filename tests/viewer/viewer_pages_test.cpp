@@ -10,14 +10,13 @@
 #include <iterator>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
 #include "hpgl/input_reader.h"
 #include "hpgl/interpreter.h"
 #include "hpgl/plot_pages.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/program_hooks.h"
-#include "viewer/mirtan.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "viewer/mirtan.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "tests/support/child_runner.h"
 #include "tests/e2e/pty_tools.h"
+#include "tests/support/child_runner.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

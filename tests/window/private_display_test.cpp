@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/child_runner.h"
-#include "tests/window/private_x_server.h"
 #include "tests/e2e/pty_tools.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/e2e/x11_tools.h"
+#include "tests/support/child_runner.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/window/private_x_server.h"
 #include "tests/window/x_window_tools.h"
 
 namespace {
@@ -221,6 +221,6 @@ const DesktopCase DesktopCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopMode, ::testing::ValuesIn(DesktopCases),
-                         [](const ::testing::TestParamInfo<DesktopCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DesktopCase>& test) { return test.param.name; });
 
 }  // namespace

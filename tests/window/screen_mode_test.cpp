@@ -116,8 +116,8 @@ TEST_P(ScreenMode, ScreenInMemoryIsShownNowhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ScreenMode, ::testing::ValuesIn(ModeCases),
-                         [](const ::testing::TestParamInfo<ModeCase>& info) {
-                           std::string name = info.param.asked ? info.param.asked : "Unset";
+                         [](const ::testing::TestParamInfo<ModeCase>& test) {
+                           std::string name = test.param.asked ? test.param.asked : "Unset";
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return "Mode" + name;

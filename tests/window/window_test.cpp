@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "tests/e2e/x11_tools.h"
 #include "tests/support/child_runner.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/e2e/x11_tools.h"
 #include "tests/window/x_window_tools.h"
 
 namespace {
@@ -106,7 +106,7 @@ const TitleCase TitleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Plots, ViewerTitle, ::testing::ValuesIn(TitleCases),
-                         [](const ::testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<TitleCase>& test) { return test.param.name; });
 
 // A resized window shows the whole screen as large as its aspect allows,
 // centred: the frame of the plotting area runs along the edges of that
@@ -178,7 +178,7 @@ const ResizeCase ResizeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ViewerResize, ::testing::ValuesIn(ResizeCases),
-                         [](const ::testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ResizeCase>& test) { return test.param.name; });
 
 // zenkett's window stays out of sight while the dialog asks its questions,
 // is shown with its title during the preview, and goes again when Enter
@@ -225,7 +225,7 @@ TEST_P(PreviewWindow, ShownOnlyDuringThePreview) {
 
 INSTANTIATE_TEST_SUITE_P(Enter, PreviewWindow,
                          ::testing::Values(PreviewCase{"InTheWindow", true}, PreviewCase{"OnStandardInput", false}),
-                         [](const ::testing::TestParamInfo<PreviewCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PreviewCase>& test) { return test.param.name; });
 
 // A small label, as gnuplot writes its tick labels, gets about twice as
 // many pixels along its strokes in the large mode as in the usual one:
