@@ -197,6 +197,6 @@ TEST_P(PassDriverTest, APageByPassesSendsABandAfterEveryPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, PassDriverTest, testing::ValuesIn(PassCases),
-                         [](const testing::TestParamInfo<PassCase>& info) { return std::string(info.param.label); });
+                         [](const testing::TestParamInfo<PassCase>& test) { return std::string(test.param.label); });
 
 }  // namespace
