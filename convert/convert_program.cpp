@@ -138,8 +138,6 @@ std::string TitleOf(const std::vector<OpenInput>& inputs) {
   return title;
 }
 
-constexpr double VectorPathUnitsPerPoint = 32;
-
 // The counting pass of the page being converted, and its layout; empty
 // error on success.
 std::string MeasurePage(const ConvertOptions& options, std::vector<OpenInput>& inputs, PageLayout& layout) {
@@ -155,12 +153,15 @@ void DrawPage(const ConvertOptions& options, std::vector<OpenInput>& inputs, Pic
               const PageLayout& layout) {
   Pass.counting = false;
   Pass.context = picture.context;
+  Pass.vector = IsOwnVectorKind(options.kind) ? &picture.vector : nullptr;
   Pass.layout = layout;
   Pass.minimumLineWidth = options.kind == PictureKind::Png ? 1 : 0;
   Pass.cullRows = options.kind == PictureKind::Png;
-  Pass.pathUnitsPerDevice = IsVectorKind(options.kind) ? VectorPathUnitsPerPoint : 1;
-  cairo_save(picture.context);
-  cairo_scale(picture.context, 1 / Pass.pathUnitsPerDevice, 1 / Pass.pathUnitsPerDevice);
+  Pass.pathUnitsPerDevice = IsVectorKind(options.kind) ? VectorUnitsPerPoint : 1;
+  if (picture.context != nullptr) {
+    cairo_save(picture.context);
+    cairo_scale(picture.context, 1 / Pass.pathUnitsPerDevice, 1 / Pass.pathUnitsPerDevice);
+  }
   BeginLabelText(options.kind == PictureKind::Pdf || options.kind == PictureKind::Svg);
   bool drawn = false;
   if (options.kind == PictureKind::Png) {
@@ -173,12 +174,12 @@ void DrawPage(const ConvertOptions& options, std::vector<OpenInput>& inputs, Pic
     }
   }
   if (!drawn) InterpretPage(inputs);
-  cairo_restore(picture.context);
+  if (picture.context != nullptr) cairo_restore(picture.context);
   const std::vector<TextRun>& runs = FinishLabelText();
-  if (options.kind == PictureKind::Pdf) ShowTextRuns(picture.context, runs);
-  if (options.kind == PictureKind::Svg) AddSvgTail(picture, SvgTextElements(runs));
+  if (Pass.vector != nullptr) AddVectorText(*Pass.vector, runs);
   EndPicturePage(picture);
   Pass.context = nullptr;
+  Pass.vector = nullptr;
 }
 
 // The pages (numbers from 1) into one file: a PDF takes any number, the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "convert/number_text.h"
 #include "convert/picture_sink.h"
 #include "hpgl/hpgl.h"
 
@@ -115,12 +116,9 @@ std::string XmlEscaped(const std::string& text) {
 }
 
 std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", value);
-  std::string s = text;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
+  std::string text;
+  AppendDecimal(text, value, 4);
+  return text;
 }
 
 }  // namespace

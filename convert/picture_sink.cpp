@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "convert/label_text.h"
 #include "frontend/page_mapping.h"
 #include "hpgl/hpgl.h"
 
@@ -25,6 +26,8 @@ namespace {
 // A run is stroked after this many segments: cairo keeps the whole path
 // until it is stroked, and the vector surfaces keep every stroke of a page.
 constexpr int MaxRunSegments = 4096;
+// A vector picture's label text is written after this many runs of it.
+constexpr std::size_t TextRunsHeld = 1024;
 
 // Solid fills come as chords drawn with the pen: a little closer than its
 // width so that their round ends close the gaps, and in a PNG no further
@@ -43,15 +46,28 @@ void ApplyPenStyle(int pen) {
   FollowPenWidth();
   if (Pass.counting) return;
   const Rgb c = Pass.style.colour;
-  cairo_set_source_rgb(Pass.context, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
   const double width = Pass.style.widthMm * UnitsPerMm * Pass.layout.scale;
-  cairo_set_line_width(Pass.context, std::max(width, Pass.minimumLineWidth) * Pass.pathUnitsPerDevice);
+  const double pathWidth = std::max(width, Pass.minimumLineWidth) * Pass.pathUnitsPerDevice;
+  if (Pass.vector != nullptr) {
+    BeginVectorRun(*Pass.vector, c, pathWidth);
+  } else {
+    cairo_set_source_rgb(Pass.context, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+    cairo_set_line_width(Pass.context, pathWidth);
+  }
   Pass.cullMargin = std::max(width, Pass.minimumLineWidth) + 2;
 }
 
 void CountPoint(double x, double y) {
   WidenBox(Pass.facts.extent, x, y);
   Pass.facts.widestPenMm = std::max(Pass.facts.widestPenMm, Pass.style.widthMm);
+}
+
+// A whole path unit, well defined however far off the page.
+std::int64_t PathUnit(double v) {
+  constexpr double Limit = 1e12;
+  const double rounded = std::nearbyint(v);
+  return rounded > -Limit && rounded < Limit ? static_cast<std::int64_t>(rounded)
+                                             : static_cast<std::int64_t>(rounded < 0 ? -Limit : Limit);
 }
 
 void AddSegment(double fromX, double fromY, double toX, double toY) {
@@ -64,6 +80,13 @@ void AddSegment(double fromX, double fromY, double toX, double toY) {
                         (y0 > Pass.layout.deviceHeight + Pass.cullMargin &&
                          y1 > Pass.layout.deviceHeight + Pass.cullMargin))) {
     Pass.havePoint = false;
+    return;
+  }
+  if (Pass.vector != nullptr) {
+    const double k = Pass.pathUnitsPerDevice;
+    VectorMoveTo(*Pass.vector, PathUnit(x0 * k), PathUnit(y0 * k));
+    VectorLineTo(*Pass.vector, PathUnit(x1 * k), PathUnit(y1 * k));
+    if (++Pass.pendingSegments >= MaxRunSegments) StrokePendingRun();
     return;
   }
   double px0 = x0, py0 = y0, px1 = x1, py1 = y1;
@@ -102,7 +125,16 @@ void StrokePendingRun() {
     Pass.pendingSegments = 0;
     return;
   }
-  cairo_stroke(Pass.context);
+  if (Pass.vector != nullptr) {
+    EndVectorRun(*Pass.vector);
+    // The labels' text goes out now and then, not all at the page's end.
+    if (LabelText.runs.size() >= TextRunsHeld) {
+      AddVectorText(*Pass.vector, LabelText.runs);
+      LabelText.runs.clear();
+    }
+  } else {
+    cairo_stroke(Pass.context);
+  }
   Pass.pendingSegments = 0;
   Pass.havePoint = false;
 }

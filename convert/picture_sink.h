@@ -1,5 +1,5 @@
 // Hpgl-convert's interpreter hooks: the line sink that turns the plot into
-// cairo paths, one path per pen run (a run is flushed when the pen changes
+// paths, cairo's or a vector document's, one path per pen run (a run is flushed when the pen changes
 // and, to keep memory flat, after a fixed number of segments), and the pen
 // choice. A counting pass first measures the drawing for the layout.
 #pragma once
@@ -11,6 +11,7 @@
 #include "convert/convert_options.h"
 #include "convert/page_layout.h"
 #include "convert/pen_styles.h"
+#include "convert/vector_document.h"
 
 // Where the drawing lies up and down the page, counted by the counting
 // pass: segments per band of page y, for sharing the drawing out.
@@ -22,13 +23,16 @@ struct PicturePass {
   const ConvertOptions* options = nullptr;
   DrawingFacts facts;
   std::array<std::uint32_t, WeightBands> weights{};
-  // The drawing pass: the context and where the page goes on it.
+  // The drawing pass: the context or vector document, and where the page
+  // goes on it.
   cairo_t* context = nullptr;
+  VectorDocument* vector = nullptr;
   PageLayout layout;
   double minimumLineWidth = 0;  // device units; a PNG line stays visible
   // The vector kinds take paths in whole units of 1/32 pt (the context's
-  // scale): cairo writes such numbers much faster and shorter than
-  // fractions, and 1/32 pt is finer than a plotter unit.
+  // scale, or the vector document's path unit): such numbers are written
+  // much faster and shorter than fractions, and 1/32 pt is finer than a
+  // plotter unit.
   double pathUnitsPerDevice = 1;
   bool cullRows = false;        // a PNG: segments wholly above or below the rows are left out
   double cullMargin = 0;        // device units beyond the rows that a pen still reaches

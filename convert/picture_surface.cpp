@@ -1,8 +1,6 @@
 #include "convert/picture_surface.h"
 
-#include <cairo-pdf.h>
 #include <cairo-ps.h>
-#include <cairo-svg.h>
 
 #include "convert/png_encoder.h"
 #include "platform/child_processes.h"
@@ -15,45 +13,28 @@ cairo_status_t WriteToOutput(void* closure, const unsigned char* data, unsigned 
                                                                               : CAIRO_STATUS_WRITE_ERROR;
 }
 
-const std::string SvgEnd = "</svg>";
-constexpr std::size_t HeldBytes = 16;  // room for the closing tag and its line end
-
-// Everything but the last few bytes goes out at once.
-cairo_status_t WriteSvgToOutput(void* closure, const unsigned char* data, unsigned int length) {
-  PictureSurface& picture = *static_cast<PictureSurface*>(closure);
-  picture.held.append(reinterpret_cast<const char*>(data), length);
-  if (picture.held.size() <= HeldBytes) return CAIRO_STATUS_SUCCESS;
-  const std::size_t out = picture.held.size() - HeldBytes;
-  const bool ok = WritePictureBytes(*picture.output, picture.held.data(), out);
-  picture.held.erase(0, out);
-  return ok ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-bool WriteHeldSvg(PictureSurface& picture) {
-  std::string& held = picture.held;
-  const std::size_t end = held.rfind(SvgEnd);
-  if (end != std::string::npos && !picture.svgTail.empty()) held.insert(end, picture.svgTail);
-  const bool ok = WritePictureBytes(*picture.output, held.data(), held.size());
-  held.clear();
-  return ok;
+// Paper is white: PDF and EPS get a background only when asked; SVG and
+// PNG get white unless told otherwise, as they are mostly shown on screens.
+bool PaintsBackground(PictureKind kind, const ConvertOptions& options) {
+  return options.backgroundGiven ? !options.transparent : kind == PictureKind::Svg || kind == PictureKind::Png;
 }
 
 }  // namespace
+
+bool IsOwnVectorKind(PictureKind kind) { return kind == PictureKind::Pdf || kind == PictureKind::Svg; }
 
 bool CreatePictureSurface(PictureSurface& picture, PictureKind kind, const PageLayout& layout,
                           PictureOutput& output, const std::string& title) {
   picture = PictureSurface{};
   picture.kind = kind;
   picture.output = &output;
-  const std::string creator = "hpgl-convert " + ProjectVersion();
+  if (IsOwnVectorKind(kind)) {
+    BeginVectorDocument(picture.vector, kind, output, "hpgl-convert " + ProjectVersion(), title);
+    return true;
+  }
   switch (kind) {
     case PictureKind::Pdf:
-      picture.surface = cairo_pdf_surface_create_for_stream(WriteToOutput, &output, layout.widthPt, layout.heightPt);
-      cairo_pdf_surface_set_metadata(picture.surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
-      if (!title.empty()) cairo_pdf_surface_set_metadata(picture.surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-      break;
     case PictureKind::Svg:
-      picture.surface = cairo_svg_surface_create_for_stream(WriteSvgToOutput, &picture, layout.widthPt, layout.heightPt);
       break;
     case PictureKind::Eps:
       picture.surface = cairo_ps_surface_create_for_stream(WriteToOutput, &output, layout.widthPt, layout.heightPt);
@@ -93,17 +74,17 @@ cairo_t* CreatePenContext(cairo_surface_t* surface) {
 }
 
 void BeginPicturePage(PictureSurface& picture, const PageLayout& layout, const ConvertOptions& options) {
-  if (picture.kind == PictureKind::Pdf && picture.pages > 0)
-    cairo_pdf_surface_set_size(picture.surface, layout.widthPt, layout.heightPt);
   ++picture.pages;
+  if (IsOwnVectorKind(picture.kind)) {
+    const bool paint = PaintsBackground(picture.kind, options);
+    BeginVectorPage(picture.vector, layout.widthPt, layout.heightPt, paint ? &options.background : nullptr);
+    return;
+  }
   PaintPictureBackground(picture, options);
 }
 
 void PaintPictureBackground(PictureSurface& picture, const ConvertOptions& options) {
-  // Paper is white: PDF and EPS get a background only when asked; SVG and
-  // PNG get white unless told otherwise, as they are mostly shown on screens.
-  const bool paint = options.backgroundGiven ? !options.transparent
-                                             : picture.kind == PictureKind::Svg || picture.kind == PictureKind::Png;
+  const bool paint = PaintsBackground(picture.kind, options);
   picture.opaque = paint && picture.kind == PictureKind::Png;
   cairo_save(picture.context);
   if (paint) {
@@ -117,12 +98,15 @@ void PaintPictureBackground(PictureSurface& picture, const ConvertOptions& optio
 }
 
 void EndPicturePage(PictureSurface& picture) {
-  if (picture.kind == PictureKind::Pdf) cairo_show_page(picture.context);
+  if (IsOwnVectorKind(picture.kind)) EndVectorPage(picture.vector);
 }
 
-void AddSvgTail(PictureSurface& picture, const std::string& elements) { picture.svgTail += elements; }
-
 bool FinishPictureSurface(PictureSurface& picture) {
+  if (IsOwnVectorKind(picture.kind)) {
+    const bool ok = FinishVectorDocument(picture.vector);
+    picture.kind = PictureKind::None;
+    return ok && !picture.output->failed;
+  }
   if (picture.surface == nullptr) return false;
   bool ok = cairo_status(picture.context) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(picture.context);
@@ -131,7 +115,6 @@ bool FinishPictureSurface(PictureSurface& picture) {
     ok = WriteImagePng(picture.surface, picture.opaque, WriteToOutput, picture.output);
   cairo_surface_finish(picture.surface);
   ok = ok && cairo_surface_status(picture.surface) == CAIRO_STATUS_SUCCESS;
-  if (picture.kind == PictureKind::Svg) ok = WriteHeldSvg(picture) && ok;
   cairo_surface_destroy(picture.surface);
   picture.surface = nullptr;
   UnmapSharedMemory(picture.pixels, picture.pixelBytes);

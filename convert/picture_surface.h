@@ -1,6 +1,7 @@
-// The cairo surface of one output file: PDF (any number of pages), SVG,
-// EPS or PNG (one page each), written through a PictureOutput as cairo
-// produces it.
+// The picture of one output file: PDF (any number of pages), SVG, EPS or
+// PNG (one page each), written through a PictureOutput as it is made.
+// EPS and PNG are cairo surfaces; PDF and SVG the program's own vector
+// documents.
 #pragma once
 #include <cairo.h>
 
@@ -9,12 +10,14 @@
 
 #include "convert/convert_options.h"
 #include "convert/page_layout.h"
+#include "convert/vector_document.h"
 #include "platform/picture_output.h"
 
 struct PictureSurface {
   PictureKind kind = PictureKind::None;
-  cairo_surface_t* surface = nullptr;
+  cairo_surface_t* surface = nullptr;  // EPS and PNG
   cairo_t* context = nullptr;
+  VectorDocument vector;  // PDF and SVG
   PictureOutput* output = nullptr;
   int pages = 0;
   bool opaque = false;  // a PNG on a painted background needs no alpha
@@ -23,12 +26,10 @@ struct PictureSurface {
   unsigned char* pixels = nullptr;
   std::size_t pixelBytes = 0;
   int stride = 0;
-  // SVG: the last bytes cairo wrote are held back, so that elements can
-  // still go in before the document's closing tag.
-  std::string held;
-  std::string svgTail;  // written just before "</svg>"
 };
 
+// Whether the kind is written as a VectorDocument rather than by cairo.
+bool IsOwnVectorKind(PictureKind kind);
 // The surface for the first page's layout; false when cairo refuses it.
 bool CreatePictureSurface(PictureSurface& picture, PictureKind kind, const PageLayout& layout,
                           PictureOutput& output, const std::string& title);
@@ -40,8 +41,6 @@ void BeginPicturePage(PictureSurface& picture, const PageLayout& layout, const C
 void EndPicturePage(PictureSurface& picture);
 // The background alone (a PNG without one is cleared).
 void PaintPictureBackground(PictureSurface& picture, const ConvertOptions& options);
-// Elements to add at the end of an SVG document (the label text).
-void AddSvgTail(PictureSurface& picture, const std::string& elements);
 // Writes what is left (the PNG's bytes, the PDF's trailer) and releases
 // the surface; false when cairo or the output failed.
 bool FinishPictureSurface(PictureSurface& picture);

@@ -1,0 +1,111 @@
+#include "convert/piece_compressor.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/processors.h"
+
+namespace {
+
+// More threads than this gain little: the main thread's drawing is then
+// the slower part.
+constexpr int MostThreads = 8;
+constexpr std::size_t PiecesPerThread = 2;
+
+void CompressPieces(PieceCompressor& compressor) {
+  std::unique_lock<std::mutex> lock(compressor.mutex);
+  for (;;) {
+    auto next = compressor.pieces.end();
+    compressor.changed.wait(lock, [&] {
+      next = std::find_if(compressor.pieces.begin(), compressor.pieces.end(),
+                          [](const CompressedPiece& piece) { return !piece.taken; });
+      return compressor.stopping || next != compressor.pieces.end();
+    });
+    if (compressor.stopping) return;
+    next->taken = true;
+    // A deque keeps its elements in place while others are added at the
+    // back or taken from the front, and this one is taken only when done.
+    CompressedPiece& piece = *next;
+    lock.unlock();
+    std::string packed;
+    const bool ok = CompressPiece(piece.text, packed);
+    lock.lock();
+    piece.packed = std::move(packed);
+    piece.failed = !ok;
+    piece.done = true;
+    compressor.changed.notify_all();
+  }
+}
+
+}  // namespace
+
+PieceCompressor::~PieceCompressor() { StopPieceCompressor(*this); }
+
+void StartPieceCompressor(PieceCompressor& compressor) {
+  const int processors = UsableProcessors();
+  const int count = processors > 1 ? std::min(processors, MostThreads) : 0;
+  for (int i = 0; i < count; ++i) {
+    try {
+      compressor.threads.emplace_back(CompressPieces, std::ref(compressor));
+    } catch (const std::system_error&) {
+      break;  // the threads started do the work
+    }
+  }
+  compressor.limit = std::max<std::size_t>(1, compressor.threads.size() * PiecesPerThread);
+}
+
+void SubmitPiece(PieceCompressor& compressor, std::string& text) {
+  std::unique_lock<std::mutex> lock(compressor.mutex);
+  CompressedPiece piece;
+  piece.text = std::move(text);
+  text = std::string();
+  if (compressor.threads.empty()) {
+    piece.failed = !CompressPiece(piece.text, piece.packed);
+    piece.taken = piece.done = true;
+    compressor.pieces.push_back(std::move(piece));
+    return;
+  }
+  compressor.changed.wait(lock, [&] { return compressor.pieces.size() < compressor.limit; });
+  compressor.pieces.push_back(std::move(piece));
+  compressor.changed.notify_all();
+}
+
+std::vector<CompressedPiece> TakeDonePieces(PieceCompressor& compressor, bool all) {
+  std::unique_lock<std::mutex> lock(compressor.mutex);
+  if (all) {
+    compressor.changed.wait(lock, [&] {
+      return std::all_of(compressor.pieces.begin(), compressor.pieces.end(),
+                         [](const CompressedPiece& piece) { return piece.done; });
+    });
+  }
+  std::vector<CompressedPiece> done;
+  while (!compressor.pieces.empty() && compressor.pieces.front().done) {
+    done.push_back(std::move(compressor.pieces.front()));
+    compressor.pieces.pop_front();
+  }
+  compressor.changed.notify_all();
+  return done;
+}
+
+void StopPieceCompressor(PieceCompressor& compressor) {
+  {
+    std::lock_guard<std::mutex> lock(compressor.mutex);
+    compressor.stopping = true;
+  }
+  compressor.changed.notify_all();
+  for (std::thread& thread : compressor.threads)
+    if (thread.joinable()) thread.join();
+  compressor.threads.clear();
+}
+
+bool CompressPiece(const std::string& text, std::string& packed) {
+  uLongf length = compressBound(static_cast<uLong>(text.size()));
+  packed.assign(length, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
+                static_cast<uLong>(text.size()), Z_BEST_SPEED) != Z_OK)
+    return false;
+  packed.resize(length);
+  return true;
+}
