@@ -13,7 +13,7 @@
 namespace {
 
 // A content stream is compressed and written once it holds this much.
-constexpr std::size_t ContentPieceBytes = 1 << 19;
+constexpr std::size_t ContentPieceBytes = 1 << 18;
 
 constexpr int CatalogObject = 1;
 constexpr int PagesObject = 2;

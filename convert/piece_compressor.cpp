@@ -12,7 +12,8 @@ namespace {
 // More threads than this gain little: the main thread's drawing is then
 // the slower part.
 constexpr int MostThreads = 8;
-constexpr std::size_t PiecesPerThread = 2;
+// Pieces waiting beyond one a thread, so that no thread waits for the next.
+constexpr std::size_t SparePieces = 2;
 
 void CompressPieces(PieceCompressor& compressor) {
   std::unique_lock<std::mutex> lock(compressor.mutex);
@@ -53,7 +54,7 @@ void StartPieceCompressor(PieceCompressor& compressor) {
       break;  // the threads started do the work
     }
   }
-  compressor.limit = std::max<std::size_t>(1, compressor.threads.size() * PiecesPerThread);
+  compressor.limit = compressor.threads.empty() ? 1 : compressor.threads.size() + SparePieces;
 }
 
 void SubmitPiece(PieceCompressor& compressor, std::string& text) {
@@ -67,7 +68,10 @@ void SubmitPiece(PieceCompressor& compressor, std::string& text) {
     compressor.pieces.push_back(std::move(piece));
     return;
   }
-  compressor.changed.wait(lock, [&] { return compressor.pieces.size() < compressor.limit; });
+  // The caller takes the done pieces at the front right after.
+  compressor.changed.wait(lock, [&] {
+    return compressor.pieces.size() < compressor.limit || compressor.pieces.front().done;
+  });
   compressor.pieces.push_back(std::move(piece));
   compressor.changed.notify_all();
 }

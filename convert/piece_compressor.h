@@ -33,7 +33,7 @@ struct PieceCompressor {
 // Starts the threads (none for one processor).
 void StartPieceCompressor(PieceCompressor& compressor);
 // Hands a piece over (its text is moved out), first waiting while too many
-// wait.
+// wait and none of them is done; TakeDonePieces then takes those done.
 void SubmitPiece(PieceCompressor& compressor, std::string& text);
 // The pieces at the front that are done, in order; with `all`, waits for
 // every piece.

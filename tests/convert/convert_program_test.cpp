@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -88,6 +89,16 @@ TEST(ConvertProgram, PdfAtTrueSizeIsThePlotterPage) {
   // IN's P1/P2, 250 x 180 mm.
   EXPECT_EQ(InfoField(info, "Page size"), "708.661 x 510.236 pts") << info;
   EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+  EXPECT_EQ(InfoField("\n" + info, "Title"), "a.plt") << info;
+  EXPECT_EQ(InfoField(info, "Creator").rfind("hpgl-convert 1.", 0), 0u) << info;
+  // The title is the plot's name, whatever its characters.
+  for (const std::string name : {"plan (2)\\x.plt", "plan-\u00e9t\u00e9 \u2192 \U0001F5FA.plt"}) {
+    folder.Write(name, LineAndDot);
+    ASSERT_EQ(Convert(folder, {name, "named.pdf"}).exitCode, 0);
+    ASSERT_EQ(RunShell(Quoted(pdfinfo) + " " + Quoted(folder.PathOf("named.pdf")) + " > " + Quoted(folder.PathOf("info"))),
+              0);
+    EXPECT_EQ(InfoField("\n" + folder.Read("info"), "Title"), name);
+  }
 }
 
 TEST(ConvertProgram, StandardInputToStandardOutput) {
@@ -480,6 +491,70 @@ TEST(ConvertReadBack, PdfAndSvgCarryPlainLabelsAsText) {
   EXPECT_EQ(svg.find("NATIONAL"), std::string::npos);
   EXPECT_NE(svg.find("fill-opacity=\"0\""), std::string::npos);
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+// A plot of many strokes and labels on a page of 576 pt: its PDF content
+// goes out in several compressed pieces and its labels' text in batches
+// between the strokes, and the SVG in pieces as it is made; both still
+// show the picture of the PNG path and carry every label's text.
+TEST(ConvertReadBack, LargePlotsWrittenInPiecesShowThePngPath) {
+  REQUIRE_TOOL(pdftoppm, "pdftoppm");
+  REQUIRE_TOOL(pdftotext, "pdftotext");
+  REQUIRE_TOOL(rsvg, "rsvg-convert");
+  ScratchFolder folder;
+  std::string plot = "IN;IP0,0,8128,8128;SP1;";
+  // Rows of wavy lines of a point every 10 units (short dashes would do
+  // too, but renderers draw their round ends each their own way), a pen
+  // change now and then.
+  for (int row = 0; row < 72; ++row) {
+    if (row % 8 == 0) plot += "SP" + std::to_string(1 + row / 8 % 4) + ";";
+    const int y = 200 + row * 108;
+    plot += "PA200," + std::to_string(y) + ";PD";
+    for (int x = 200; x < 7900; x += 10)
+      plot += (x > 200 ? "," : "") + std::to_string(x) + "," + std::to_string(y + std::lround(30 * std::sin(x / 50.0)));
+    plot += ";PU;";
+  }
+  // 1500 labels of 1.5 mm, 20 in a row apart from each other.
+  plot += "SP1;SI0.1,0.15;";
+  for (int label = 0; label < 1500; ++label)
+    plot += "PA" + std::to_string(200 + label % 20 * 390) + "," + std::to_string(250 + label / 20 * 100) + ";LBN" +
+            std::to_string(label) + "\x03;";
+  folder.Write("large.plt", plot);
+  const Pixels reference = ReferencePng(folder, folder.PathOf("large.plt"));
+  ASSERT_EQ(reference.width, 768);
+  ASSERT_GT(DarkShare(reference), 0.02);
+
+  ASSERT_EQ(Convert(folder, {"--background", "white", "large.plt", "large.pdf"}).exitCode, 0);
+  const std::string pdf = folder.Read("large.pdf");
+  std::size_t streams = 0;
+  for (std::size_t at = 0; (at = pdf.find("/FlateDecode", at)) != std::string::npos; ++at) ++streams;
+  EXPECT_GT(streams, 1u);
+  ASSERT_EQ(RunShell(Quoted(pdftoppm) + " -r 96 -png -singlefile " + Quoted(folder.PathOf("large.pdf")) + " " +
+                     Quoted(folder.PathOf("pdf"))),
+            0);
+  Pixels shown;
+  ASSERT_TRUE(ReadPng(folder.PathOf("pdf.png"), shown));
+  EXPECT_LT(DifferingShare(shown, reference, EdgeTolerance), FewPixels);
+  ASSERT_EQ(RunShell(Quoted(pdftotext) + " " + Quoted(folder.PathOf("large.pdf")) + " " + Quoted(folder.PathOf("text"))), 0);
+  const std::string text = folder.Read("text");
+  for (const char* label : {"N0", "N1023", "N1024", "N1499"}) {
+    const std::string word = std::string(label);
+    bool found = false;
+    for (std::size_t at = 0; !found && (at = text.find(word, at)) != std::string::npos; ++at) {
+      const char after = at + word.size() < text.size() ? text[at + word.size()] : ' ';
+      found = !(after >= '0' && after <= '9') && (at == 0 || !(text[at - 1] >= '0' && text[at - 1] <= '9'));
+    }
+    EXPECT_TRUE(found) << label;
+  }
+
+  ASSERT_EQ(Convert(folder, {"--true-size", "large.plt", "large.svg"}).exitCode, 0);
+  const std::string svg = folder.Read("large.svg");
+  EXPECT_NE(svg.find(">N1499</text>"), std::string::npos);
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+  ASSERT_EQ(RunShell(Quoted(rsvg) + " " + Quoted(folder.PathOf("large.svg")) + " -o " + Quoted(folder.PathOf("svg.png"))),
+            0);
+  ASSERT_TRUE(ReadPng(folder.PathOf("svg.png"), shown));
+  EXPECT_LT(DifferingShare(shown, reference, EdgeTolerance), FewPixels);
 }
 
 // A large PNG is drawn in bands by several processes: the picture is the
