@@ -78,7 +78,9 @@ bool OpenJobPlotPage(JobFile& entry, const std::string& typed, std::string& spec
 // there.
 bool TakeJobFilePage(JobFile& entry, const std::string& name) {
   SetInputFile(&entry.file);
-  const int pages = CountPlotPages();
+  // Page 1 of a file that cannot end a page is taken without a word: such a
+  // file is not read through to count its pages.
+  const int pages = entry.page == 1 && !InputMayEndAPage() ? 1 : CountPlotPages();
   if (entry.page > std::max(pages, 1)) {
     ConsoleBell();
     ConsoleWriteLine("Error opening file");

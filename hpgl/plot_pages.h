@@ -41,6 +41,14 @@ void FinishPlotPages();  // at the end of InterpretFile: drawing outside it is s
 // a file that draws nothing.
 int CountPlotPages();
 
+// False when the input, read from its start, cannot end a page: it holds
+// no ESC but those of ESC . sequences (a PCL job starts with another) and
+// no G after a P with nothing but non-letters between (PG, in either case). A quick look for the programs
+// that need only know whether a file may hold more than one page: such a
+// file holds at most one, and CountPlotPages need not read it. The input is
+// left at its end.
+bool InputMayEndAPage();
+
 // A plot file named NAME#N is page N (from 1) of the file NAME, where no
 // file of the whole name opens: true with name and page for such a spec.
 bool SplitPageSuffix(const std::string& spec, std::string& name, int& page);

@@ -1,6 +1,7 @@
 // The pages of a plot file: PG and the page ejects of a PCL job end a page,
 // InterpretFile shows one page and reads the ones before it hidden, and
-// CountPlotPages counts them without a trace.
+// CountPlotPages counts them without a trace, and a quick look tells the
+// files that cannot end a page.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -202,6 +203,66 @@ TEST_F(Pages, PgAcrossTheBlockBoundary) {
     plot += "PG;PD100,100;";
     ASSERT_EQ(DrawsOfPage(2, plot), (std::vector<Segment>{{100, 0, 100, 100}})) << before;
   }
+}
+
+// Every plot that CountPlotPages finds more than one page in is one the look
+// says may end a page; a plot it says cannot end one is read as one page.
+struct PageEndCase {
+  const char* label;
+  std::string plot;
+  bool mayEnd;
+};
+
+class PageEnds : public Pages, public ::testing::WithParamInterface<PageEndCase> {};
+
+TEST_P(PageEnds, TheLookFindsEveryPossiblePageEnd) {
+  const PageEndCase& c = GetParam();
+  SetInputBytes(c.plot.data(), c.plot.size());
+  const bool mayEnd = InputMayEndAPage();
+  SetInputBytes(nullptr, 0);
+  EXPECT_EQ(mayEnd, c.mayEnd);
+  if (!mayEnd) {
+    EXPECT_LE(Count(c.plot), 1);
+  }
+}
+
+const std::string Drawing = "IN;SP1;PU0,0;PD100,0,100,100;PU;";
+
+std::string PageEndLabel(const ::testing::TestParamInfo<PageEndCase>& info) { return info.param.label; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Plots, PageEnds,
+    ::testing::Values(PageEndCase{"NoPageEnd", Drawing + "LBPAGE ONE\x03;SP0;", false},
+                      PageEndCase{"Empty", "", false},
+                      PageEndCase{"Pg", Drawing + "PG;" + Drawing, true},
+                      PageEndCase{"LowerCase", Drawing + "pg;" + Drawing, true},
+                      PageEndCase{"MixedCase", Drawing + "pG" + Drawing, true},
+                      PageEndCase{"NonLettersBetween", Drawing + "P;1 ,G;" + Drawing, true},
+                      PageEndCase{"GAfterAnotherLetter", Drawing + "LBPAGE\x03;" + Drawing, false},
+                      PageEndCase{"PclJob", Esc + "E" + Esc + "%0B" + Drawing + Esc + "%0A" + Esc + "E", true},
+                      PageEndCase{"DeviceControl", Esc + ".Y" + Drawing + Esc + ".I81;;17:" + Esc + ".Z", false},
+                      PageEndCase{"EscapeAnywhere", Drawing + Esc + "E" + Drawing, true},
+                      PageEndCase{"DeviceControlAcrossTheBlockEnd",
+                                  Drawing + BlockEndFiller(Drawing.size() + 1) + Esc + ".Z", false},
+                      PageEndCase{"EscapeAcrossTheBlockEnd",
+                                  Drawing + BlockEndFiller(Drawing.size() + 1) + Esc + "E" + Drawing, true},
+                      PageEndCase{"EscapeLast", Drawing + Esc, true},
+                      // Beyond the first block of a file: the letter before the
+                      // G stands in the block before.
+                      PageEndCase{"PgAcrossTheBlockEnd",
+                                  Drawing + BlockEndFiller(Drawing.size() + 1) + "PG;" + Drawing, true},
+                      PageEndCase{"PBeforeTheBlockEnd",
+                                  Drawing + BlockEndFiller(Drawing.size() + 2) + "P;G;" + Drawing, true},
+                      PageEndCase{"OtherLetterBeforeTheBlockEnd",
+                                  Drawing + BlockEndFiller(Drawing.size() + 3) + "PA;;G" + Drawing, false}),
+    PageEndLabel);
+
+// A three-page file opened by the composing programs is still counted.
+TEST_F(Pages, ThePagesOfAFileThatMayEndOneAreCounted) {
+  SetInputBytes(ThreePages.data(), ThreePages.size());
+  EXPECT_TRUE(InputMayEndAPage());
+  SetInputBytes(nullptr, 0);
+  EXPECT_EQ(Count(ThreePages), 3);
 }
 
 }  // namespace
