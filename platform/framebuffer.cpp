@@ -164,7 +164,7 @@ namespace {
 
 void ScrollTextUp() {
   Screen& s = TheScreen();
-  const std::size_t rowBytes = std::size_t(s.width) * GlyphHeight * std::size_t(s.textScale);
+  const std::size_t rowBytes = std::size_t(s.width) * TextGlyphHeight * std::size_t(s.textScale);
   std::memmove(s.pixels.data(), s.pixels.data() + rowBytes, s.pixels.size() - rowBytes);
   std::memset(s.pixels.data() + s.pixels.size() - rowBytes, 0, rowBytes);
 }
@@ -178,14 +178,14 @@ void NewTextLine() {
   }
 }
 
-void DrawGlyph(unsigned char code) {
+void DrawTextGlyph(unsigned char code) {
   Screen& s = TheScreen();
   const std::uint8_t* rows = TextGlyph(code);
   const int k = s.textScale;
-  const int left = s.textColumn * GlyphWidth * k;
-  const int top = s.textRow * GlyphHeight * k;
-  for (int row = 0; row < GlyphHeight * k; ++row) {
-    for (int column = 0; column < GlyphWidth * k; ++column) {
+  const int left = s.textColumn * TextGlyphWidth * k;
+  const int top = s.textRow * TextGlyphHeight * k;
+  for (int row = 0; row < TextGlyphHeight * k; ++row) {
+    for (int column = 0; column < TextGlyphWidth * k; ++column) {
       const bool ink = (rows[row / k] & (0x80 >> (column / k))) != 0;
       SetPixel(left + column, top + row, ink ? s.textColour : 0);
     }
@@ -210,7 +210,7 @@ void DrawTextCells(std::string_view text) {
         break;
       case 7: break;  // the bell sounds on the console only
       default:
-        DrawGlyph(code);
+        DrawTextGlyph(code);
         if (++s.textColumn >= TextColumns) NewTextLine();
         break;
     }

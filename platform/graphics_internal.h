@@ -22,8 +22,8 @@ constexpr int LargeScale = 2;  // the large mode: twice as many pixels each way
 constexpr int MaxColour = 15;
 // Console text keeps its 80 x 60 cells in both modes; in the large one every
 // dot of a character is a 2 x 2 block.
-constexpr int TextColumns = ScreenWidth / GlyphWidth;
-constexpr int TextRows = ScreenHeight / GlyphHeight;
+constexpr int TextColumns = ScreenWidth / TextGlyphWidth;
+constexpr int TextRows = ScreenHeight / TextGlyphHeight;
 
 using GraphicsClock = std::chrono::steady_clock;
 

@@ -9,10 +9,10 @@ namespace {
 
 constexpr int FirstCode = 32;
 constexpr int LastCode = 126;
-constexpr int GlyphCount = LastCode - FirstCode + 1;
+constexpr int TextGlyphCount = LastCode - FirstCode + 1;
 
 // One glyph per line: eight rows of five columns, '#' for ink.
-constexpr const char* GlyphArt[GlyphCount + 1] = {
+constexpr const char* GlyphArt[TextGlyphCount + 1] = {
     "..... ..... ..... ..... ..... ..... ..... .....",  // space
     "..#.. ..#.. ..#.. ..#.. ..#.. ..... ..#.. .....",  // !
     ".#.#. .#.#. .#.#. ..... ..... ..... ..... .....",  // "
@@ -111,11 +111,11 @@ constexpr const char* GlyphArt[GlyphCount + 1] = {
     "##### #...# #...# #...# #...# #...# ##### .....",  // any other code
 };
 
-using GlyphRows = std::array<std::uint8_t, GlyphHeight>;
+using GlyphRows = std::array<std::uint8_t, TextGlyphHeight>;
 
 constexpr GlyphRows RowsOf(const char* art) {
   GlyphRows rows{};
-  for (int row = 0; row < GlyphHeight; ++row) {
+  for (int row = 0; row < TextGlyphHeight; ++row) {
     std::uint8_t bits = 0;
     for (int column = 0; column < 5; ++column) {
       if (art[row * 6 + column] == '#') bits |= static_cast<std::uint8_t>(0x40 >> column);
@@ -125,17 +125,17 @@ constexpr GlyphRows RowsOf(const char* art) {
   return rows;
 }
 
-constexpr std::array<GlyphRows, GlyphCount + 1> BuildFont() {
-  std::array<GlyphRows, GlyphCount + 1> font{};
-  for (int i = 0; i <= GlyphCount; ++i) font[static_cast<std::size_t>(i)] = RowsOf(GlyphArt[i]);
+constexpr std::array<GlyphRows, TextGlyphCount + 1> BuildFont() {
+  std::array<GlyphRows, TextGlyphCount + 1> font{};
+  for (int i = 0; i <= TextGlyphCount; ++i) font[static_cast<std::size_t>(i)] = RowsOf(GlyphArt[i]);
   return font;
 }
 
-constexpr std::array<GlyphRows, GlyphCount + 1> Font = BuildFont();
+constexpr std::array<GlyphRows, TextGlyphCount + 1> Font = BuildFont();
 
 }  // namespace
 
 const std::uint8_t* TextGlyph(unsigned char code) {
-  if (code < FirstCode || code > LastCode) return Font[GlyphCount].data();
+  if (code < FirstCode || code > LastCode) return Font[TextGlyphCount].data();
   return Font[static_cast<std::size_t>(code - FirstCode)].data();
 }

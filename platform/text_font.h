@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int GlyphWidth = 8;
-constexpr int GlyphHeight = 8;
+constexpr int TextGlyphWidth = 8;
+constexpr int TextGlyphHeight = 8;
 
 // Eight rows, top row first; bit 7 of a row is the leftmost pixel.
 const std::uint8_t* TextGlyph(unsigned char code);

@@ -344,7 +344,7 @@ TEST(TextFont, EveryPrintableGlyphHasInkAndItsOwnShape) {
   std::set<std::vector<std::uint8_t>> shapes;
   for (int code = 33; code <= 126; ++code) {
     const std::uint8_t* rows = TextGlyph(static_cast<unsigned char>(code));
-    std::vector<std::uint8_t> shape(rows, rows + GlyphHeight);
+    std::vector<std::uint8_t> shape(rows, rows + TextGlyphHeight);
     int ink = 0;
     for (std::uint8_t row : shape) ink += row != 0;
     EXPECT_GT(ink, 0) << static_cast<char>(code);
@@ -353,7 +353,7 @@ TEST(TextFont, EveryPrintableGlyphHasInkAndItsOwnShape) {
   }
   EXPECT_EQ(shapes.size(), 94u);
   const std::uint8_t* space = TextGlyph(' ');
-  for (int row = 0; row < GlyphHeight; ++row) EXPECT_EQ(space[row], 0);
+  for (int row = 0; row < TextGlyphHeight; ++row) EXPECT_EQ(space[row], 0);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_P(ScreenMode, SizeFollowsTheMode) {
 // the console's lines wrap and scroll where they did.
 TEST_P(ScreenMode, ConsoleTextKeepsItsCellsAndGrowsWithTheMode) {
   const int dot = GetParam().dot;
-  const int cellWidth = GlyphWidth * dot, cellHeight = GlyphHeight * dot;
+  const int cellWidth = TextGlyphWidth * dot, cellHeight = TextGlyphHeight * dot;
   GraphicsOutText(std::string(80, ' ') + "A");  // the 81st character starts row 1
   const std::uint8_t* glyph = TextGlyph('A');
   int wrong = 0;
