@@ -89,7 +89,7 @@ void ConverterOutputPass(benchmark::State& state, const GeneratedPlot& plot) {
   CreateTextFile(Metafont.file, "/dev/null");
   for (double& width : Metafont.penWidths) width = 0.3;
   for (auto _ : state) {
-    StartExtent(Metafont.extent);
+    StartMfExtent(Metafont.extent);
     ResetPlotterState();
     SetPageTransform(1);
     SetInputFile(&entry.file);

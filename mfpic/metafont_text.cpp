@@ -55,9 +55,9 @@ std::string BoundsLine(const MfExtent& e) {
 
 std::string PenWidthLine(double points) { return "interim penwd:=" + FormatReal(points, 6, 3) + "pt;"; }
 
-void StartExtent(MfExtent& extent) { extent = {1E20, 0, 1E20, 0}; }
+void StartMfExtent(MfExtent& extent) { extent = {1E20, 0, 1E20, 0}; }
 
-void WidenExtent(MfExtent& extent, double a, double b) {
+void WidenMfExtent(MfExtent& extent, double a, double b) {
   extent.xneg = std::min(extent.xneg, a);
   extent.xpos = std::max(extent.xpos, a);
   extent.yneg = std::min(extent.yneg, b);

@@ -12,7 +12,7 @@ void ReprocessJob() {
     EnterPreviewScreen();
   else
     ConsoleWrite("Reprocessing file(s)...");
-  StartExtent(Metafont.extent);
+  StartMfExtent(Metafont.extent);
   const PreviewFillSpacing pixelFills(PreviewRequested);
   for (int i = 1; i <= Job.count; ++i) {
     if (!PreviewRequested) ConsoleWrite(FormatInteger(i) + "...");

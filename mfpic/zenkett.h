@@ -44,9 +44,9 @@ constexpr int MfLineRoom = 4 * MaxRealLength + 32;
 char* WriteLineCommandLine(char* out, double a1, double b1, double a2, double b2);
 std::string BoundsLine(const MfExtent& extent);
 std::string PenWidthLine(double points);
-void StartExtent(MfExtent& extent);   // empty: nothing drawn yet
-void WidenExtent(MfExtent& extent, double a, double b);
-void AddMargins(MfExtent& extent);    // 3 % of the size on every side
+void StartMfExtent(MfExtent& extent);  // empty: nothing drawn yet
+void WidenMfExtent(MfExtent& extent, double a, double b);
+void AddMargins(MfExtent& extent);  // 3 % of the size on every side
 // The bounds of the character a page becomes: the drawing's extent with its
 // margins, or, when nothing was drawn (the extent is still empty), the
 // whole page, so that METAFONT gets an empty character it can make.

@@ -32,8 +32,8 @@ void LineSink(double x, double y, int kind) {
   }
   const bool drawn = kind == SinkPoint || kind == SinkDraw;
   if (drawn) {
-    WidenExtent(Metafont.extent, a1, b1);
-    WidenExtent(Metafont.extent, a2, b2);
+    WidenMfExtent(Metafont.extent, a1, b1);
+    WidenMfExtent(Metafont.extent, a2, b2);
   }
   if (DialogActive) {
     PreviewSink(page, kind);

@@ -59,17 +59,17 @@ TEST(MetafontCoordinates, PageIsTurnedAQuarterClockwise) {
 
 TEST(MetafontExtent, EachBoundWidensOnItsOwn) {
   MfExtent extent;
-  StartExtent(extent);
-  WidenExtent(extent, 2, 3);
-  WidenExtent(extent, -1, 5);
-  WidenExtent(extent, 4, 4);
+  StartMfExtent(extent);
+  WidenMfExtent(extent, 2, 3);
+  WidenMfExtent(extent, -1, 5);
+  WidenMfExtent(extent, 4, 4);
   EXPECT_DOUBLE_EQ(extent.xneg, -1);
   EXPECT_DOUBLE_EQ(extent.xpos, 4);
   EXPECT_DOUBLE_EQ(extent.yneg, 3);
   EXPECT_DOUBLE_EQ(extent.ypos, 5);
   // Right and top bounds start at 0, not at the first point.
-  StartExtent(extent);
-  WidenExtent(extent, -2, -3);
+  StartMfExtent(extent);
+  WidenMfExtent(extent, -2, -3);
   EXPECT_DOUBLE_EQ(extent.xpos, 0);
   EXPECT_DOUBLE_EQ(extent.ypos, 0);
   EXPECT_DOUBLE_EQ(extent.xneg, -2);
@@ -90,7 +90,7 @@ class ConverterHooks : public testing::Test {
                 .string();
     CreateTextFile(Metafont.file, path_);
     for (int n = 0; n < MfPenCount; ++n) Metafont.penWidths[n] = n + 1;
-    StartExtent(Metafont.extent);
+    StartMfExtent(Metafont.extent);
     Job.count = 1;
     Job.files[0] = {};
     Job.files[0].scale = 1;
