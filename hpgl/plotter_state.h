@@ -69,21 +69,21 @@ struct PlotterState {
   // Pen and plotting
   double penX, penY;          // current pen position
   double pendingX, pendingY;  // the point being processed
-  bool penDown;
+  bool penDown;               // PD: moves draw; PU: they only move
   bool relativePlot;          // PR in force
   bool polygonMode;           // PM0 to PM2: points go to the polygon buffer (polygons.h)
   std::int16_t penNumber;     // 0 means no pen
   std::int16_t lineType;      // -1 solid, 0 dots, 1..6 dash patterns
-  std::int16_t savedLineType;
-  LineTypeState pattern;
+  std::int16_t savedLineType; // lineType while a label, symbol, tick or CP draws solid
+  LineTypeState pattern;      // where the pen stands in the dash pattern
   double velocity;            // VS, only echoed
 
   // Scaling points, window and user units
-  std::int16_t p1X, p1Y, p2X, p2Y;
-  std::int16_t windowXMin, windowYMin, windowXMax, windowYMax;
-  double windowCentreX, windowCentreY;
-  double windowHalfWidth, windowHalfHeight;
-  std::int16_t userXMin, userXMax, userYMin, userYMax;
+  std::int16_t p1X, p1Y, p2X, p2Y;  // IP's scaling points P1 and P2
+  std::int16_t windowXMin, windowYMin, windowXMax, windowYMax;  // IW's limits, in the turned system
+  double windowCentreX, windowCentreY;     // the window's centre on the page: the centred frame's origin
+  double windowHalfWidth, windowHalfHeight;  // on the page; negative: nothing is inside
+  std::int16_t userXMin, userXMax, userYMin, userYMax;  // SC's user units at P1 and P2
   double userFactorX, userFactorY;  // plotter units per user unit
   double userOffsetX, userOffsetY;  // plotter position of user coordinate 0
   // RO: the coordinate system turned by 0, 90, 180 or 270 degrees on the
@@ -93,22 +93,24 @@ struct PlotterState {
   bool windowIsDefault;             // the window is the whole page (DF, IN, IW;)
 
   // Labels
-  double labelOriginX, labelOriginY;
+  double labelOriginX, labelOriginY;  // the carriage's origin: where the pen last moved, or DI, DR
   double carriageX, carriageY;      // from the label origin, in grid units
   double charWidth, charHeight;     // plotter units
+  // The size before the last change of it, so that the carriage, in grid
+  // units, keeps its place on the paper.
   double previousCharWidth, previousCharHeight;
   double relativeCharWidth, relativeCharHeight;  // SR, percent of P2 - P1
-  bool relativeSize;
-  double directionCos, directionSin;
-  double directionRun, directionRise;
-  double relativeRun, relativeRise;
-  bool relativeDirection;
+  bool relativeSize;                // SR's size (DF's too), which IP rescales; not after SI or a font's size
+  double directionCos, directionSin;  // the label direction as a unit vector
+  double directionRun, directionRise;  // before it is a unit vector: DI's numbers, DR's in plotter units
+  double relativeRun, relativeRise;   // DR, percent of P2 - P1
+  bool relativeDirection;           // DR's direction (DF's too), which IP turns; not after DI
   double slant;                     // tangent of the slant angle
-  unsigned char labelTerminator;
-  bool symbolMode;
+  unsigned char labelTerminator;    // DT: the character that ends LB (DF: ETX)
+  bool symbolMode;                  // SM: a symbol is drawn at every point
   std::int16_t symbolCode;          // character code minus 32
-  std::uint8_t standardSet, alternateSet, currentSet;
-  bool alternateSelected;
+  std::uint8_t standardSet, alternateSet, currentSet;  // CS, CA and the one SS or SA selected
+  bool alternateSelected;           // SA (or SO in a label) in force, SS (or SI) not
   Transform3 labelTransform;        // font grid to centred frame
   FontDefinition standardFont, alternateFont;  // SD, AD
   bool sizeGiven;                   // SI or SR since DF or IN: fonts then keep that size
@@ -117,7 +119,7 @@ struct PlotterState {
   bool lineFeedReversed;            // DV's line feed: against its usual way
 
   // Ticks, percent of P2 - P1
-  double tickUp, tickDown;
+  double tickUp, tickDown;          // TL: the positive and the negative tick length
 
   // HP-GL/2 pen attributes (pen_attributes.h), per pen as SP numbers it.
   // The width and colour of the pen in use are those of selectedPen; sinks
