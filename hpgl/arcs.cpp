@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "hpgl/coordinate_system.h"
 #include "hpgl/curves.h"
 #include "hpgl/input_reader.h"
 #include "hpgl/line_types.h"
 #include "hpgl/numbers.h"
 #include "hpgl/plot_pages.h"
-#include "hpgl/plotter_frame.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/polygons.h"
 #include "hpgl/program_hooks.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "hpgl/coordinate_system.h"
 #include "hpgl/input_reader.h"
 #include "hpgl/pcl_wrapper.h"
 #include "hpgl/pen_attributes.h"
 #include "hpgl/pen_motion.h"
 #include "hpgl/plot_pages.h"
-#include "hpgl/plotter_frame.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/program_hooks.h"
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "hpgl/coordinate_system.h"
 #include "hpgl/input_reader.h"
 #include "hpgl/line_types.h"
 #include "hpgl/numbers.h"
 #include "hpgl/pen_attributes.h"
 #include "hpgl/pen_motion.h"
 #include "hpgl/plot_pages.h"
-#include "hpgl/plotter_frame.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/program_hooks.h"
 #include "hpgl/short_numbers.h"

@@ -5,11 +5,11 @@
 #include <limits>
 #include <numbers>
 
+#include "hpgl/coordinate_system.h"
 #include "hpgl/line_types.h"
 #include "hpgl/numbers.h"
 #include "hpgl/parameter_list.h"
 #include "hpgl/plot_pages.h"
-#include "hpgl/plotter_frame.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/polygons.h"
 #include "hpgl/program_hooks.h"

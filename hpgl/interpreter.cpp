@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hpgl/arcs.h"
+#include "hpgl/coordinate_system.h"
 #include "hpgl/curves.h"
 #include "hpgl/encoded_polyline.h"
 #include "hpgl/fills.h"
@@ -18,7 +19,6 @@
 #include "hpgl/pen_attributes.h"
 #include "hpgl/pen_motion.h"
 #include "hpgl/plot_pages.h"
-#include "hpgl/plotter_frame.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/polygons.h"
 #include "hpgl/program_hooks.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "hpgl/coordinate_system.h"
 #include "hpgl/input_reader.h"
 #include "hpgl/interpreter.h"
 #include "hpgl/labels.h"
@@ -10,7 +11,6 @@
 #include "hpgl/numbers.h"
 #include "hpgl/page_geometry.h"
 #include "hpgl/plot_pages.h"
-#include "hpgl/plotter_frame.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/polygons.h"
 #include "hpgl/program_hooks.h"

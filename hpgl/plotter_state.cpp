@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "hpgl/coordinate_system.h"
 #include "hpgl/fills.h"
 #include "hpgl/fonts.h"
 #include "hpgl/line_patterns.h"
 #include "hpgl/page_geometry.h"
 #include "hpgl/pen_attributes.h"
-#include "hpgl/plotter_frame.h"
 #include "hpgl/polygons.h"
 
 PlotterState Plotter{};

@@ -87,7 +87,7 @@ struct PlotterState {
   double userFactorX, userFactorY;  // plotter units per user unit
   double userOffsetX, userOffsetY;  // plotter position of user coordinate 0
   // RO: the coordinate system turned by 0, 90, 180 or 270 degrees on the
-  // page (plotter_frame.h). P1, P2, the window limits and the user units are
+  // page (coordinate_system.h). P1, P2, the window limits and the user units are
   // in the turned system; the centred frame stays the page's.
   std::int16_t rotation;
   bool windowIsDefault;             // the window is the whole page (DF, IN, IW;)

@@ -4,13 +4,13 @@
 #include <numbers>
 
 #include "hpgl/arcs.h"
+#include "hpgl/coordinate_system.h"
 #include "hpgl/fills.h"
 #include "hpgl/input_reader.h"
 #include "hpgl/line_types.h"
 #include "hpgl/numbers.h"
 #include "hpgl/parameter_list.h"
 #include "hpgl/plot_pages.h"
-#include "hpgl/plotter_frame.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/program_hooks.h"
 

@@ -1,4 +1,4 @@
-#include "hpgl/plotter_frame.h"
+#include "hpgl/coordinate_system.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-// The plotter's frame: RO turns the coordinate system on the page, IR puts
+// The coordinate system: RO turns it on the page, IR puts
 // P1 and P2 at per cent of the hard-clip limits.
-#include "hpgl/plotter_frame.h"
+#include "hpgl/coordinate_system.h"
 
 #include <gtest/gtest.h>
 
