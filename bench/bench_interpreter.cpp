@@ -1,9 +1,10 @@
 // Throughput of InterpretFile on large generated plots, with a sink that only
-// counts. Four workloads: solid PA/PD polylines as gnuplot writes them, the
+// counts. Five workloads: solid PA/PD polylines as gnuplot writes them, the
 // same kind of curves drawn in the dashed line types, where every dash is a
 // separate sink call, the solid curves as encoded polylines (PE), as
-// gnuplot's HP-GL/2 terminal writes them, and filled polygons, boxes and
-// wedges, where every chord of a fill is a move and a draw. The plots are written to /tmp at
+// gnuplot's HP-GL/2 terminal writes them, filled polygons, boxes and
+// wedges, where every chord of a fill is a move and a draw, and a grid of
+// 40000 short labels (the stroke font). The plots are written to /tmp at
 // start with a fixed pseudo-random generator, so every run reads the same
 // bytes.
 //
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/generated_plots.h"
 #include "bench/plot_text.h"
 #include "hpgl/input_reader.h"
 #include "hpgl/interpreter.h"
@@ -189,34 +191,7 @@ std::string GenerateFillPlot() {
   return text;
 }
 
-struct GeneratedPlot {
-  std::string path;
-  std::size_t size = 0;
-};
-
-GeneratedPlot SolidPlot, DashedPlot, EncodedPlot, FillPlot;
-
-GeneratedPlot WritePlot(const char* kind, const std::string& text) {
-  GeneratedPlot plot;
-  plot.path = std::string("/tmp/bench-plot-") + kind + "-XXXXXX";
-  int fd = mkstemp(plot.path.data());
-  if (fd < 0) {
-    std::perror("mkstemp");
-    std::exit(1);
-  }
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) {
-      std::perror("write");
-      std::exit(1);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  plot.size = text.size();
-  return plot;
-}
+GeneratedPlot SolidPlot, DashedPlot, EncodedPlot, FillPlot, LabelPlotFile;
 
 void InterpretPlot(benchmark::State& state, const GeneratedPlot& plot) {
   ByteFile file;
@@ -267,20 +242,24 @@ void BM_InterpretSolidLines(benchmark::State& state) { InterpretPlot(state, Soli
 void BM_InterpretDashedLines(benchmark::State& state) { InterpretPlot(state, DashedPlot); }
 void BM_InterpretEncodedPolylines(benchmark::State& state) { InterpretPlot(state, EncodedPlot); }
 void BM_InterpretFills(benchmark::State& state) { InterpretPlot(state, FillPlot); }
+void BM_InterpretLabels(benchmark::State& state) { InterpretPlot(state, LabelPlotFile); }
 
 void BM_CountDigitsSolidLines(benchmark::State& state) { CountDigits(state, SolidPlot); }
 void BM_CountDigitsDashedLines(benchmark::State& state) { CountDigits(state, DashedPlot); }
 void BM_CountDigitsEncodedPolylines(benchmark::State& state) { CountDigits(state, EncodedPlot); }
 void BM_CountDigitsFills(benchmark::State& state) { CountDigits(state, FillPlot); }
+void BM_CountDigitsLabels(benchmark::State& state) { CountDigits(state, LabelPlotFile); }
 
 BENCHMARK(BM_CountDigitsSolidLines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CountDigitsDashedLines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CountDigitsEncodedPolylines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CountDigitsFills)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CountDigitsLabels)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_InterpretSolidLines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_InterpretDashedLines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_InterpretEncodedPolylines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_InterpretFills)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_InterpretLabels)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The console report, and at its end each workload's CPU time a run over
 // its floor's: the median of the repetitions where there are several, else
@@ -322,10 +301,11 @@ class FloorRatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SolidPlot = WritePlot("solid", GeneratePlot(false));
-  DashedPlot = WritePlot("dashed", GeneratePlot(true));
-  EncodedPlot = WritePlot("encoded", GenerateEncodedPlot());
-  FillPlot = WritePlot("fills", GenerateFillPlot());
+  SolidPlot = WritePlot("bench-plot", "solid", GeneratePlot(false));
+  DashedPlot = WritePlot("bench-plot", "dashed", GeneratePlot(true));
+  EncodedPlot = WritePlot("bench-plot", "encoded", GenerateEncodedPlot());
+  FillPlot = WritePlot("bench-plot", "fills", GenerateFillPlot());
+  LabelPlotFile = WritePlot("bench-plot", "labels", LabelPlot());
   FloorRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -333,5 +313,6 @@ int main(int argc, char** argv) {
   unlink(DashedPlot.path.c_str());
   unlink(EncodedPlot.path.c_str());
   unlink(FillPlot.path.c_str());
+  unlink(LabelPlotFile.path.c_str());
   return 0;
 }
