@@ -7,6 +7,7 @@
 #include "hpgl/line_types.h"
 #include "hpgl/numbers.h"
 #include "hpgl/page_geometry.h"
+#include "hpgl/placed_glyphs.h"
 #include "hpgl/plot_pages.h"
 #include "hpgl/plotter_state.h"
 #include "hpgl/program_hooks.h"
@@ -43,18 +44,9 @@ struct GlyphPen {
   double dx, dy;  // where the glyph sits against the carriage (symbols)
 };
 
-void GlyphMove(GlyphPen& pen, double stepX, double stepY) {
+// The pen to a page point of the glyph: drawn while it is down.
+void GlyphPenTo(const GlyphPen& pen, double px, double py) {
   PlotterState& s = Plotter;
-  pen.x += stepX;
-  pen.y += stepY;
-  // The slant leans every point by its height; a character height of 0 has
-  // no height to lean by, so there is no slant. Evaluated in this order for
-  // every point, so that points whose lean is a short binary fraction land
-  // on it exactly.
-  const double x = pen.x, y = pen.y;
-  double u = s.charHeight != 0 ? x + y * s.slant * s.charWidth / s.charHeight : x;
-  double px, py;
-  ApplyTransform(u + s.carriageX + pen.dx, y + s.carriageY + pen.dy, s.labelTransform, px, py);
   if (pen.down) {
     DrawSegment(s.penX, s.penY, px, py);
   } else {
@@ -62,6 +54,15 @@ void GlyphMove(GlyphPen& pen, double stepX, double stepY) {
     s.penY = py;
     MoveToIfInside(px, py);
   }
+}
+
+void GlyphMove(GlyphPen& pen, double stepX, double stepY) {
+  pen.x += stepX;
+  pen.y += stepY;
+  double px, py;
+  PlaceGridPoint(pen.x, pen.y, pen.dx, pen.dy, px, py);
+  const Transform3& m = Plotter.labelTransform;
+  GlyphPenTo(pen, px + m.m[0][2], py + m.m[1][2]);
 }
 
 void GlyphPenDown(GlyphPen& pen) {
@@ -180,10 +181,11 @@ void DrawGlyph(int glyph, double dx, double dy) {
     } while (!reader.ended);
   } else if (glyph > 0 && glyph <= GlyphCount) {
     GlyphPen pen{0, 0, false, dx, dy};
-    const GlyphSteps steps = StepsOfGlyph(glyph);
-    for (const GlyphStep* step = steps.first; step != steps.first + steps.count; ++step) {
+    const PlacedGlyph placed = PlaceGlyph(glyph, dx, dy);
+    const double originX = s.labelTransform.m[0][2], originY = s.labelTransform.m[1][2];
+    for (const PlacedStep* step = placed.first; step != placed.first + placed.count; ++step) {
       switch (step->kind) {
-        case GlyphStepKind::Step: GlyphMove(pen, step->dx, step->dy); break;
+        case GlyphStepKind::Step: GlyphPenTo(pen, step->x + originX, step->y + originY); break;
         case GlyphStepKind::PenDown: GlyphPenDown(pen); break;
         case GlyphStepKind::PenUp: pen.down = false; break;
       }
