@@ -156,8 +156,7 @@ namespace {
     WalkDashes(x1, y1, x2, y2, Plotter.pattern.ends);
 }
 
-// The visible piece, solid or dashed; afterwards the pen is at its end.
-static void SendSegment(double x1, double y1, double x2, double y2) {
+void SendSegment(double x1, double y1, double x2, double y2) {
   const int type = Plotter.lineType;
   if (type > 0 && PatternUsable()) {
     DashSegment(x1, y1, x2, y2);  // its last sink call leaves the pen at (x2, y2)

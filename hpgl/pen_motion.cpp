@@ -65,10 +65,21 @@ namespace {
     // Recorded, not drawn.
     AddPolygonPoint(s.pendingX, s.pendingY, s.penDown);
   } else if (s.penDown) {
-    if (s.lineType != 0)
+    if (s.lineType != 0 && InsideWindow(s.penX, s.penY) && InsideWindow(s.pendingX, s.pendingY)) {
+      // A segment inside the window, which DrawSegment would send as it is
+      // (most segments of a plot); the pen stands at its start. Solid lines
+      // are sent here.
+      if (s.pendingX != s.penX || s.pendingY != s.penY) {
+        if (s.lineType == -1)
+          SinkOnPage(s.pendingX, s.pendingY, SinkDraw);
+        else
+          SendSegment(s.penX, s.penY, s.pendingX, s.pendingY);
+      }
+    } else if (s.lineType != 0) {
       DrawSegment(s.penX, s.penY, s.pendingX, s.pendingY);
-    else if (InsideWindow(s.pendingX, s.pendingY))
+    } else if (InsideWindow(s.pendingX, s.pendingY)) {
       SinkOnPage(s.pendingX, s.pendingY, SinkPoint);
+    }
   } else if (InsideWindow(s.pendingX, s.pendingY) &&
              (Variant.alwaysSendPenUpMove || s.pendingX != s.penX || s.pendingY != s.penY)) {
     SinkOnPage(s.pendingX, s.pendingY, SinkMove);
