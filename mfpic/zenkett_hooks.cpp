@@ -39,11 +39,15 @@ void LineSink(double x, double y, int kind) {
     PreviewSink(page, kind);
     return;
   }
-  if (drawn) {
-    char line[MfLineRoom];
-    const char* end = WriteLineCommandLine(line, a1, b1, a2, b2);
-    WriteText(Metafont.file, std::string_view(line, static_cast<std::size_t>(end - line)));
+  if (!drawn) return;
+  // Straight into the file's block where it is written in blocks.
+  if (char* room = TextRoom(Metafont.file, MfLineRoom)) {
+    TextWrittenTo(Metafont.file, WriteLineCommandLine(room, a1, b1, a2, b2));
+    return;
   }
+  char line[MfLineRoom];
+  const char* end = WriteLineCommandLine(line, a1, b1, a2, b2);
+  WriteText(Metafont.file, std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 
 void SelectPen() {

@@ -334,16 +334,45 @@ void CreateReplacingTextFile(TextFile& file, const std::string& name) {
   OpenTextStream(file, name, TextKeeping::WhenComplete);
 }
 
+namespace {
+
+[[noreturn]] void TextWriteFailure(TextFile& file, int error) {
+  if (file.keptAtAnyEnd)
+    CloseTextFileQuietly(file);
+  else
+    DiscardTextFile(file);
+  FileFailure(error, file.name);
+}
+
+}  // namespace
+
 void WriteText(TextFile& file, std::string_view text) {
   if (file.stream == nullptr || text.empty()) return;
-  if (std::fwrite(text.data(), 1, text.size(), file.stream) != text.size()) {
-    int error = errno;
-    if (file.keptAtAnyEnd)
-      CloseTextFileQuietly(file);
-    else
-      DiscardTextFile(file);
-    FileFailure(error, file.name);
+  if (IsStarted(file.blocks)) {
+    while (!text.empty()) {
+      const std::size_t piece = std::min(text.size(), BlockOutputMaxRoom);
+      if (const int error = BlockRoom(file.blocks, piece); error != 0) TextWriteFailure(file, error);
+      std::memcpy(file.blocks.next, text.data(), piece);
+      file.blocks.next += piece;
+      text.remove_prefix(piece);
+    }
+    return;
   }
+  if (std::fwrite(text.data(), 1, text.size(), file.stream) != text.size()) TextWriteFailure(file, errno);
+}
+
+void WriteTextInBlocks(TextFile& file) {
+  if (file.stream == nullptr || IsStarted(file.blocks)) return;
+  if (std::fflush(file.stream) != 0) TextWriteFailure(file, errno);
+  // A file in place over an old one is emptied by a signal's handler, which
+  // a write still under way on another thread must not outlast.
+  StartBlockOutput(file.blocks, ::fileno(file.stream), file.guard < 0);
+}
+
+char* MakeTextRoom(TextFile& file, std::size_t size) {
+  if (file.stream == nullptr || !IsStarted(file.blocks)) return nullptr;
+  if (const int error = BlockRoom(file.blocks, size); error != 0) TextWriteFailure(file, error);
+  return file.blocks.next;
 }
 
 void WriteTextLine(TextFile& file, std::string_view text) {
@@ -358,8 +387,8 @@ void CloseTextFile(TextFile& file) {
   std::FILE* stream = file.stream;
   file.stream = nullptr;
   errno = 0;
-  int error = 0;
-  if (std::fflush(stream) != 0) error = errno;
+  int error = FinishBlockOutput(file.blocks);
+  if (std::fflush(stream) != 0 && error == 0) error = errno;
   if (error != 0 && file.guard >= 0) EndGuardedOutputNow(file.guard);
   ReleaseGuard(file.guard);
   if (std::fclose(stream) != 0 && error == 0) error = errno;
@@ -381,6 +410,7 @@ void DiscardTextFile(TextFile& file) {
   }
   UnregisterOpenOutput(&file);
   ForgetOutput(&file);
+  AbandonBlockOutput(file.blocks);
   if (file.stream != nullptr) {
     EndGuardedOutputNow(file.guard);
     std::fclose(file.stream);
@@ -393,9 +423,11 @@ void CloseTextFileQuietly(TextFile& file) {
   UnregisterOpenOutput(&file);
   ForgetOutput(&file);
   if (file.stream != nullptr) {
+    FinishBlockOutput(file.blocks);
     std::fflush(file.stream);
     std::fclose(file.stream);
   }
+  AbandonBlockOutput(file.blocks);
   file.stream = nullptr;
   ReleaseGuard(file.guard);
   CommitTemporary(file.temporary, file.target);

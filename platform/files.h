@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/block_output.h"
+
 struct ByteFile {
   int fd = -1;
   std::string name;   // after a failed open: the name last tried
@@ -73,6 +75,7 @@ struct TextFile {
   std::string target;     // the file the temporary replaces
   bool keptAtAnyEnd = false;  // a run log: put in place however the run ends
   int guard = -1;             // written in place over an old file, see GuardInPlaceOutput
+  BlockOutput blocks;         // started by WriteTextInBlocks: the bytes go there, not to stream
 };
 // A run log: written line by line under a temporary name and put in the old
 // file's place when the run ends, however it ends (normal end, run-time
@@ -84,6 +87,22 @@ void CreateTextFile(TextFile& file, const std::string& name);
 void CreateReplacingTextFile(TextFile& file, const std::string& name);
 void WriteText(TextFile& file, std::string_view text);
 void WriteTextLine(TextFile& file, std::string_view text = {});  // text and CR LF
+// An output of many short writes (a converter's lines; not a run log)
+// goes to its file in large blocks from now on, by a writer thread of its
+// own when the run has processors to spare and the file is not written in
+// place over an old one. The file's writes, close and discard take the
+// blocks into account; a write error comes at a later write or the close.
+void WriteTextInBlocks(TextFile& file);
+// Room for `size` bytes (up to BlockOutputMaxRoom) to write straight into a
+// file written in blocks, then TextWrittenTo with the end of what was
+// written; nullptr for a file not written in blocks (or not open).
+char* MakeTextRoom(TextFile& file, std::size_t size);
+inline char* TextRoom(TextFile& file, std::size_t size) {
+  if (static_cast<std::size_t>(file.blocks.end - file.blocks.next) >= size) [[likely]]
+    return file.blocks.next;
+  return MakeTextRoom(file, size);
+}
+inline void TextWrittenTo(TextFile& file, char* end) { file.blocks.next = end; }
 // Closes; a file written under a temporary name now replaces the old one.
 void CloseTextFile(TextFile& file);
 // After a failure: closes without reporting anything; a temporary is

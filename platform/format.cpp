@@ -144,7 +144,7 @@ std::string FormatRealByLibrary(double value, int width, int decimals) {
   return PadLeft(digits, width);
 }
 
-char* WriteReal(char* out, double value, int width, int decimals) {
+char* WriteRealInFull(char* out, double value, int width, int decimals) {
   width = ClampWidth(width);
   decimals = ClampDecimals(decimals);
   std::uint64_t whole;

@@ -113,4 +113,39 @@ TEST_F(RealDigits, PowersOfTenHugeTinyAndSpecialValues) {
   EXPECT_EQ(differing, 0) << "of " << checked;
 }
 
+TEST_F(RealDigits, TheInlineWayAtTheEdgesOfItsRange) {
+  // WriteReal writes short numbers inline: up to 3 decimals, magnitudes
+  // from 2^-11 below 2^31, fields up to 32. Values on both sides of each
+  // edge, at every field width around those limits.
+  std::vector<double> values;
+  auto around = [&values](double edge) {
+    double below = edge, above = edge;
+    for (int step = 0; step < 8; ++step) {
+      values.push_back(below);
+      values.push_back(above);
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, 1e300);
+    }
+  };
+  for (double edge : {0x1p-11, 0x1p-12, 0x1p31, 0x1p32, 99999.9995, 99999.9994999, 9999.9995, 0.0005, 0.0015})
+    around(edge);
+  for (double power = 1; power <= 1e6; power *= 10) {
+    around(power);
+    around(power - 0.0005);
+  }
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> exponent(-12, 32);
+  for (int i = 0; i < RandomValues / 20; ++i) values.push_back(std::exp2(exponent(random)));
+  for (double value : values) {
+    for (int width = 0; width <= 14; ++width)
+      for (int decimals = 0; decimals <= 4; ++decimals) {
+        Check(value, width, decimals);
+        Check(-value, width, decimals);
+      }
+    for (int width : {31, 32, 33})
+      for (int decimals = 0; decimals <= 4; ++decimals) Check(-value, width, decimals);
+  }
+  EXPECT_EQ(differing, 0) << "of " << checked;
+}
+
 }  // namespace

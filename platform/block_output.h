@@ -1,0 +1,45 @@
+// Output of many short pieces (a converter's lines) to one file descriptor
+// in large blocks. The caller writes straight into the block being filled;
+// a full block goes to the file by write(2), on a writer thread of the
+// output's own when the run has more than one processor, so that the
+// kernel's copying into the file overlaps the caller's work.
+#pragma once
+#include <cstddef>
+#include <memory>
+
+// The room a caller may always ask for at once.
+constexpr std::size_t BlockOutputMaxRoom = 4096;
+
+struct BlockWriter;  // the blocks, and the thread that writes them
+
+struct BlockOutput {
+  char* next = nullptr;  // where the next byte goes; null when not started
+  char* end = nullptr;   // the end of the block being filled
+  std::unique_ptr<BlockWriter> writer;
+  BlockOutput();
+  ~BlockOutput();  // an output still started is abandoned
+  BlockOutput(BlockOutput&&) noexcept;
+  BlockOutput& operator=(BlockOutput&&) noexcept;
+};
+
+// From now on the bytes go to fd (which stays the caller's to close).
+// mayUseThread: the fd may be written from another thread (nothing else
+// writes it, nor truncates it under the writes, while the output runs).
+void StartBlockOutput(BlockOutput& out, int fd, bool mayUseThread);
+inline bool IsStarted(const BlockOutput& out) { return out.next != nullptr; }
+
+// Room for at least `size` (up to BlockOutputMaxRoom) bytes at out.next;
+// the caller writes there and moves out.next past what it wrote.
+// Returns 0, or the error of a failed write: then the output has stopped.
+int MakeBlockRoom(BlockOutput& out, std::size_t size);
+inline int BlockRoom(BlockOutput& out, std::size_t size) {
+  if (static_cast<std::size_t>(out.end - out.next) >= size) [[likely]]
+    return 0;
+  return MakeBlockRoom(out, size);
+}
+
+// Writes everything handed to the output and waits for the writes; the
+// output has stopped. Returns 0 or the first failed write's error.
+int FinishBlockOutput(BlockOutput& out);
+// Stops at once: what the writer has not yet written is dropped.
+void AbandonBlockOutput(BlockOutput& out);
