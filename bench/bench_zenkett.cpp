@@ -87,7 +87,7 @@ void ConverterOutputPass(benchmark::State& state, const GeneratedPlot& plot) {
   DialogActive = false;
   PreviewRequested = false;
   CreateTextFile(Metafont.file, "/dev/null");
-  WriteTextInBlocks(Metafont.file);  // as the program writes it
+  WriteTextInBlocks(Metafont.file, MfLineRecordText);  // as the program writes it
   for (double& width : Metafont.penWidths) width = 0.3;
   for (auto _ : state) {
     StartMfExtent(Metafont.extent);

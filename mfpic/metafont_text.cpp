@@ -42,6 +42,27 @@ char* WriteLineCommandLine(char* out, double a1, double b1, double a2, double b2
   return WriteLiteral(out, "));\r\n");
 }
 
+namespace {
+
+constexpr char LineRecordKind = 1;
+
+}  // namespace
+
+char* WriteLineRecord(char* out, const SinkPage& page) {
+  *out = LineRecordKind;
+  const double points[4] = {page.fromX, page.fromY, page.toX, page.toY};
+  std::memcpy(out + 1, points, sizeof points);
+  return out + MfLineRecordSize;
+}
+
+const char* MfLineRecordText(const char* record, char*& out) {
+  double points[4];
+  std::memcpy(points, record + 1, sizeof points);
+  out = WriteLineCommandLine(out, MetafontX(points[0], points[1]), MetafontY(points[0], points[1]),
+                             MetafontX(points[2], points[3]), MetafontY(points[2], points[3]));
+  return record + MfLineRecordSize;
+}
+
 std::string LineCommand(double a1, double b1, double a2, double b2) {
   char line[MfLineRoom];
   const char* end = WriteLineCommandLine(line, a1, b1, a2, b2);

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "frontend/page_mapping.h"
 #include "hpgl/hpgl.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -42,6 +43,13 @@ std::string LineCommand(double a1, double b1, double a2, double b2);
 // write a line); returns the end of the line.
 constexpr int MfLineRoom = 4 * MaxRealLength + 32;
 char* WriteLineCommandLine(char* out, double a1, double b1, double a2, double b2);
+// A line command as a record of its page points, for a file written in
+// blocks of records (WriteTextInBlocks) with MfLineRecordText as their
+// encoder: the writer thread makes the line of it as WriteLineCommandLine
+// does, to the last digit.
+constexpr std::size_t MfLineRecordSize = 1 + 4 * sizeof(double);
+char* WriteLineRecord(char* out, const SinkPage& page);
+const char* MfLineRecordText(const char* record, char*& out);
 std::string BoundsLine(const MfExtent& extent);
 std::string PenWidthLine(double points);
 void StartMfExtent(MfExtent& extent);  // empty: nothing drawn yet

@@ -20,26 +20,12 @@ InterpreterVariant Variant = {
     .fillSpacing = PrinterDotUnits,  // the pen's width, once a pen is picked
 };
 
-void LineSink(double x, double y, int kind) {
-  SinkPage page;
-  if (!MapToPage(x, y, page)) return;
+namespace {
+
+// The line command of an output pass whose file takes text.
+[[gnu::noinline]] void WriteLineText(const SinkPage& page) {
+  const double a1 = MetafontX(page.fromX, page.fromY), b1 = MetafontY(page.fromX, page.fromY);
   const double a2 = MetafontX(page.toX, page.toY), b2 = MetafontY(page.toX, page.toY);
-  // A dot is a line of zero length, which the round pen turns into a dot.
-  double a1 = a2, b1 = b2;
-  if (kind == SinkDraw) {
-    a1 = MetafontX(page.fromX, page.fromY);
-    b1 = MetafontY(page.fromX, page.fromY);
-  }
-  const bool drawn = kind == SinkPoint || kind == SinkDraw;
-  if (drawn) {
-    WidenMfExtent(Metafont.extent, a1, b1);
-    WidenMfExtent(Metafont.extent, a2, b2);
-  }
-  if (DialogActive) {
-    PreviewSink(page, kind);
-    return;
-  }
-  if (!drawn) return;
   // Straight into the file's block where it is written in blocks.
   if (char* room = TextRoom(Metafont.file, MfLineRoom)) {
     TextWrittenTo(Metafont.file, WriteLineCommandLine(room, a1, b1, a2, b2));
@@ -48,6 +34,36 @@ void LineSink(double x, double y, int kind) {
   char line[MfLineRoom];
   const char* end = WriteLineCommandLine(line, a1, b1, a2, b2);
   WriteText(Metafont.file, std::string_view(line, static_cast<std::size_t>(end - line)));
+}
+
+}  // namespace
+
+void LineSink(double x, double y, int kind) {
+  SinkPage page;
+  if (!MapToPage(x, y, page)) return;
+  const bool drawn = kind == SinkPoint || kind == SinkDraw;
+  if (DialogActive) {
+    if (drawn) {
+      // A dot is a line of zero length, which the round pen turns into a dot.
+      const double fromX = kind == SinkDraw ? page.fromX : page.toX, fromY = kind == SinkDraw ? page.fromY : page.toY;
+      WidenMfExtent(Metafont.extent, MetafontX(fromX, fromY), MetafontY(fromX, fromY));
+      WidenMfExtent(Metafont.extent, MetafontX(page.toX, page.toY), MetafontY(page.toX, page.toY));
+    }
+    PreviewSink(page, kind);
+    return;
+  }
+  // The output pass: its page's extent is the one the pass before measured.
+  if (!drawn) return;
+  // A dot is a line of zero length, which the round pen turns into a dot.
+  if (kind != SinkDraw) {
+    page.fromX = page.toX;
+    page.fromY = page.toY;
+  }
+  if (TakesRecords(Metafont.file)) {
+    TextWrittenTo(Metafont.file, WriteLineRecord(TextRoom(Metafont.file, MfLineRecordSize), page));
+    return;
+  }
+  WriteLineText(page);
 }
 
 void SelectPen() {

@@ -127,7 +127,7 @@ int RunZenkett(int argc, char** argv) {
     const std::string& output = TheCommandLine.output;
     Metafont.name = NamesStandardOutput(output) ? output : CompleteMfName(output);
     CreateReplacingTextFile(Metafont.file, Metafont.name);
-    WriteTextInBlocks(Metafont.file);
+    WriteTextInBlocks(Metafont.file, MfLineRecordText);
     WriteMfHeader();
     const std::string logName = !TheCommandLine.logName.empty() ? TheCommandLine.logName
                                 : NamesStandardOutput(output) ? "zenkett.LOG"
@@ -148,7 +148,7 @@ int RunZenkett(int argc, char** argv) {
   // Written under a temporary name until the run ends: a run that stops
   // on the way leaves an old file of that name as it was.
   CreateReplacingTextFile(Metafont.file, Metafont.name);
-  WriteTextInBlocks(Metafont.file);
+  WriteTextInBlocks(Metafont.file, MfLineRecordText);
   WriteMfHeader();
   OpenRunLog(Log, LogNameFor(Metafont.name));
   StartClock(Log);

@@ -3,6 +3,11 @@
 // a full block goes to the file by write(2), on a writer thread of the
 // output's own when the run has more than one processor, so that the
 // kernel's copying into the file overlaps the caller's work.
+//
+// With a writer thread the blocks may hold records instead of bytes: the
+// caller stores what a line is made of, and the writer thread turns each
+// record into the line's text before writing it, so that the text is put
+// together beside the caller's work too.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -12,9 +17,19 @@ constexpr std::size_t BlockOutputMaxRoom = 4096;
 
 struct BlockWriter;  // the blocks, and the thread that writes them
 
+// A record begins with its kind. Kind 0 is text: two bytes of length (low
+// byte first, at most BlockOutputMaxRoom - TextRecordHead), then the text.
+constexpr char TextRecordKind = 0;
+constexpr std::size_t TextRecordHead = 3;
+// Turns the record at `record` (of a kind other than 0) into its text at
+// `out` (at most BlockOutputMaxRoom bytes), moves `out` past the text and
+// returns the end of the record. Runs on the writer thread.
+using RecordEncoder = const char* (*)(const char* record, char*& out);
+
 struct BlockOutput {
   char* next = nullptr;  // where the next byte goes; null when not started
   char* end = nullptr;   // the end of the block being filled
+  bool records = false;  // the blocks hold records for the encoder
   std::unique_ptr<BlockWriter> writer;
   BlockOutput();
   ~BlockOutput();  // an output still started is abandoned
@@ -25,7 +40,9 @@ struct BlockOutput {
 // From now on the bytes go to fd (which stays the caller's to close).
 // mayUseThread: the fd may be written from another thread (nothing else
 // writes it, nor truncates it under the writes, while the output runs).
-void StartBlockOutput(BlockOutput& out, int fd, bool mayUseThread);
+// An encoder is taken when the output has its writer thread: then
+// out.records is set and the caller writes records, not bytes.
+void StartBlockOutput(BlockOutput& out, int fd, bool mayUseThread, RecordEncoder encoder = nullptr);
 inline bool IsStarted(const BlockOutput& out) { return out.next != nullptr; }
 
 // Room for at least `size` (up to BlockOutputMaxRoom) bytes at out.next;

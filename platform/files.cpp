@@ -349,11 +349,19 @@ namespace {
 void WriteText(TextFile& file, std::string_view text) {
   if (file.stream == nullptr || text.empty()) return;
   if (IsStarted(file.blocks)) {
+    // Blocks of records take text in records of its own.
+    const std::size_t head = file.blocks.records ? TextRecordHead : 0;
     while (!text.empty()) {
-      const std::size_t piece = std::min(text.size(), BlockOutputMaxRoom);
-      if (const int error = BlockRoom(file.blocks, piece); error != 0) TextWriteFailure(file, error);
-      std::memcpy(file.blocks.next, text.data(), piece);
-      file.blocks.next += piece;
+      const std::size_t piece = std::min(text.size(), BlockOutputMaxRoom - head);
+      if (const int error = BlockRoom(file.blocks, head + piece); error != 0) TextWriteFailure(file, error);
+      char* out = file.blocks.next;
+      if (head != 0) {
+        out[0] = TextRecordKind;
+        out[1] = static_cast<char>(piece & 0xff);
+        out[2] = static_cast<char>(piece >> 8);
+      }
+      std::memcpy(out + head, text.data(), piece);
+      file.blocks.next = out + head + piece;
       text.remove_prefix(piece);
     }
     return;
@@ -361,12 +369,14 @@ void WriteText(TextFile& file, std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), file.stream) != text.size()) TextWriteFailure(file, errno);
 }
 
-void WriteTextInBlocks(TextFile& file) {
-  if (file.stream == nullptr || IsStarted(file.blocks)) return;
+bool WriteTextInBlocks(TextFile& file, RecordEncoder encoder) {
+  if (file.stream == nullptr) return false;
+  if (IsStarted(file.blocks)) return file.blocks.records;
   if (std::fflush(file.stream) != 0) TextWriteFailure(file, errno);
   // A file in place over an old one is emptied by a signal's handler, which
   // a write still under way on another thread must not outlast.
-  StartBlockOutput(file.blocks, ::fileno(file.stream), file.guard < 0);
+  StartBlockOutput(file.blocks, ::fileno(file.stream), file.guard < 0, encoder);
+  return file.blocks.records;
 }
 
 char* MakeTextRoom(TextFile& file, std::size_t size) {

@@ -92,10 +92,15 @@ void WriteTextLine(TextFile& file, std::string_view text = {});  // text and CR 
 // own when the run has processors to spare and the file is not written in
 // place over an old one. The file's writes, close and discard take the
 // blocks into account; a write error comes at a later write or the close.
-void WriteTextInBlocks(TextFile& file);
+// With an encoder and a writer thread the blocks take records (see
+// BlockOutput), and WriteText puts its text in records of its own: returns
+// whether they do.
+bool WriteTextInBlocks(TextFile& file, RecordEncoder encoder = nullptr);
+inline bool TakesRecords(const TextFile& file) { return file.blocks.records; }
 // Room for `size` bytes (up to BlockOutputMaxRoom) to write straight into a
-// file written in blocks, then TextWrittenTo with the end of what was
-// written; nullptr for a file not written in blocks (or not open).
+// file written in blocks (records, when it takes them), then TextWrittenTo
+// with the end of what was written; nullptr for a file not written in
+// blocks (or not open).
 char* MakeTextRoom(TextFile& file, std::size_t size);
 inline char* TextRoom(TextFile& file, std::size_t size) {
   if (static_cast<std::size_t>(file.blocks.end - file.blocks.next) >= size) [[likely]]

@@ -1,8 +1,9 @@
 // Outputs written in large blocks: every byte arrives in order across many
-// blocks (the writer thread's ring wraps many times), a failed write stops
-// the output with the system's error, and a text file written in blocks
-// takes its short writes, its room and its close as a file written through
-// the C library does.
+// blocks (the writer threads' ring wraps many times), a failed write stops
+// the output with the system's error, a text file written in blocks takes
+// its short writes, its room and its close as a file written through the C
+// library does, and records turned into text on the writer threads come
+// out in their place among the text.
 #include "platform/block_output.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -144,6 +146,57 @@ TEST(TextFileInBlocks, TakesShortWritesRoomAndLinesInOrder) {
   CloseTextFile(file);
   EXPECT_FALSE(IsOpen(file));
   EXPECT_EQ(TextRoom(file, 1), nullptr);  // closed
+  const std::string written = ReadFile(path);
+  ASSERT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected);
+}
+
+// Records for the writer threads: kind 1 is a number written in decimal
+// with a line end, kind 2 the largest text a record may give, so that the
+// text of a block comes out far longer than its records.
+const char* TestRecordText(const char* record, char*& out) {
+  std::uint32_t number;
+  std::memcpy(&number, record + 1, sizeof number);
+  if (record[0] == 1) {
+    const std::string text = std::to_string(number) + "\n";
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  } else {
+    std::memset(out, 'a' + static_cast<int>(number % 26), BlockOutputMaxRoom);
+    out += BlockOutputMaxRoom;
+  }
+  return record + 1 + sizeof number;
+}
+
+TEST(TextFileInBlocks, RecordsAndTextComeOutInTheirOrder) {
+  ScratchFolder folder;
+  const std::string path = folder.PathOf("out.MF");
+  static TextFile file;
+  CreateReplacingTextFile(file, path);
+  if (!WriteTextInBlocks(file, TestRecordText)) {
+    CloseTextFile(file);
+    GTEST_SKIP() << "a single processor: no writer thread to take records";
+  }
+  EXPECT_TRUE(TakesRecords(file));
+  std::string expected;
+  for (std::uint32_t number = 0; expected.size() < (std::size_t{40} << 20); ++number) {
+    if (number % 5 == 0) {
+      const std::string piece = Piece(static_cast<int>(number));
+      WriteTextLine(file, piece);
+      expected += piece + "\r\n";
+      continue;
+    }
+    const char kind = number % 97 == 1 ? 2 : 1;
+    char* room = TextRoom(file, 1 + sizeof number);
+    ASSERT_NE(room, nullptr);
+    room[0] = kind;
+    std::memcpy(room + 1, &number, sizeof number);
+    TextWrittenTo(file, room + 1 + sizeof number);
+    expected += kind == 1 ? std::to_string(number) + "\n"
+                          : std::string(BlockOutputMaxRoom, static_cast<char>('a' + number % 26));
+  }
+  CloseTextFile(file);
+  EXPECT_FALSE(TakesRecords(file));
   const std::string written = ReadFile(path);
   ASSERT_EQ(written.size(), expected.size());
   EXPECT_TRUE(written == expected);
