@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "convert/png_encoder.h"
 #include "platform/child_processes.h"
 #include "platform/processors.h"
 
@@ -52,6 +54,7 @@ namespace {
 struct BandJob {
   PictureSurface* picture;
   const PageLayout* layout;
+  const ConvertOptions* options;
   const std::vector<int>* edges;
   bool (*drawPage)(void*);
   void* context;
@@ -59,12 +62,14 @@ struct BandJob {
 
 bool DrawBand(int index, void* context) {
   const BandJob& job = *static_cast<BandJob*>(context);
+  PictureSurface& picture = *job.picture;
   const int top = (*job.edges)[static_cast<std::size_t>(index)];
   const int bottom = (*job.edges)[static_cast<std::size_t>(index) + 1];
-  cairo_surface_t* band = cairo_image_surface_create_for_data(
-      job.picture->pixels + static_cast<std::size_t>(top) * static_cast<std::size_t>(job.picture->stride),
-      CAIRO_FORMAT_ARGB32, job.layout->pixelWidth, bottom - top, job.picture->stride);
+  unsigned char* rows = picture.pixels + static_cast<std::size_t>(top) * static_cast<std::size_t>(picture.stride);
+  cairo_surface_t* band = cairo_image_surface_create_for_data(rows, CAIRO_FORMAT_ARGB32, job.layout->pixelWidth,
+                                                              bottom - top, picture.stride);
   cairo_t* cr = CreatePenContext(band);
+  PaintBackground(cr, PictureKind::Png, *job.options);
   Pass.context = cr;
   Pass.layout = *job.layout;
   Pass.layout.offsetY -= top;
@@ -74,17 +79,54 @@ bool DrawBand(int index, void* context) {
   cairo_destroy(cr);
   cairo_surface_flush(band);
   cairo_surface_destroy(band);
+  if (ok && picture.bandCode != nullptr) {
+    PngBandCode& code = reinterpret_cast<PngBandCode*>(picture.bandCode)[index];
+    // A band that does not compress leaves its record undone.
+    CompressPngBand(rows, picture.stride, job.layout->pixelWidth, bottom - top, picture.opaque,
+                    index + 2 == static_cast<int>(job.edges->size()), picture.bandCode + code.offset, code);
+  }
   return ok;
+}
+
+// The shared block of the bands' records and room for their bytes.
+void MapBandCode(PictureSurface& picture, const PageLayout& layout, const std::vector<int>& edges) {
+  const int count = static_cast<int>(edges.size()) - 1;
+  std::size_t bytes = sizeof(PngBandCode) * static_cast<std::size_t>(count);
+  std::vector<PngBandCode> codes(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    PngBandCode& code = codes[static_cast<std::size_t>(i)];
+    code.offset = bytes;
+    code.capacity = PngBandCapacity(layout.pixelWidth, edges[static_cast<std::size_t>(i) + 1] - edges[static_cast<std::size_t>(i)],
+                                    picture.opaque);
+    bytes += code.capacity;
+  }
+  picture.bandCode = static_cast<unsigned char*>(MapSharedMemory(bytes));
+  if (picture.bandCode == nullptr) return;
+  picture.bandCodeBytes = bytes;
+  picture.bandCount = count;
+  std::memcpy(picture.bandCode, codes.data(), sizeof(PngBandCode) * codes.size());
+}
+
+void UnmapBandCode(PictureSurface& picture) {
+  UnmapSharedMemory(picture.bandCode, picture.bandCodeBytes);
+  picture.bandCode = nullptr;
+  picture.bandCodeBytes = 0;
+  picture.bandCount = 0;
 }
 
 }  // namespace
 
-bool DrawPngInBands(PictureSurface& picture, const PageLayout& layout, const std::vector<int>& edges,
-                    bool (*drawPage)(void* context), void* context) {
+bool DrawPngInBands(PictureSurface& picture, const PageLayout& layout, const ConvertOptions& options,
+                    const std::vector<int>& edges, bool (*drawPage)(void* context), void* context) {
   if (picture.pixels == nullptr || edges.size() < 3) return false;
   cairo_surface_flush(picture.surface);
-  BandJob job{&picture, &layout, &edges, drawPage, context};
+  MapBandCode(picture, layout, edges);
+  BandJob job{&picture, &layout, &options, &edges, drawPage, context};
   const bool ok = RunPartsInChildren(static_cast<int>(edges.size()) - 1, DrawBand, &job);
   cairo_surface_mark_dirty(picture.surface);
+  bool compressed = ok && picture.bandCode != nullptr;
+  for (int i = 0; compressed && i < picture.bandCount; ++i)
+    compressed = reinterpret_cast<const PngBandCode*>(picture.bandCode)[i].done;
+  if (!compressed) UnmapBandCode(picture);
   return ok;
 }

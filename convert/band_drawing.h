@@ -1,9 +1,10 @@
 // A PNG drawn by several processes at once: the interpreter's state is one
 // global record, so each band of rows is drawn by a forked copy of the
 // program that interprets the whole page again (a few milliseconds) and
-// draws into its rows of pixels shared with the parent. Cairo leaves out
-// the strokes outside a band, so each copy does about its band's share.
-// The bands hold equal shares of the segments the counting pass saw.
+// paints, draws and compresses its rows of pixels shared with the parent.
+// Cairo leaves out the strokes outside a band, so each copy does about its
+// band's share. The bands hold equal shares of the segments the counting
+// pass saw.
 #pragma once
 #include <vector>
 
@@ -19,8 +20,11 @@ std::vector<int> BandEdges(const std::array<std::uint32_t, WeightBands>& weights
 // How many processes to draw with: one for a small picture or plot.
 int DrawingParts(const PageLayout& layout, const DrawingFacts& facts);
 
-// Draws the page into picture's shared pixels, band by band in children;
-// drawPage interprets the page with Pass set up for the band. False when a
-// child failed: the caller then draws the page itself.
-bool DrawPngInBands(PictureSurface& picture, const PageLayout& layout, const std::vector<int>& edges,
-                    bool (*drawPage)(void* context), void* context);
+// Draws the page into picture's shared pixels, band by band in children,
+// on the background the options ask for, and compresses each band for the
+// file (picture.bandCode); drawPage interprets the page with Pass set up
+// for the band. False when a child failed: the caller then paints and
+// draws the page itself. A band that could not be compressed leaves the
+// compression of the whole picture to the end.
+bool DrawPngInBands(PictureSurface& picture, const PageLayout& layout, const ConvertOptions& options,
+                    const std::vector<int>& edges, bool (*drawPage)(void* context), void* context);

@@ -157,6 +157,7 @@ void DrawPage(const ConvertOptions& options, std::vector<OpenInput>& inputs, Pic
   Pass.layout = layout;
   Pass.minimumLineWidth = options.kind == PictureKind::Png ? 1 : 0;
   Pass.cullRows = options.kind == PictureKind::Png;
+  Pass.runSegments = options.kind == PictureKind::Png ? PngRunSegments : DefaultRunSegments;
   Pass.pathUnitsPerDevice = IsVectorKind(options.kind) ? VectorUnitsPerPoint : 1;
   if (picture.context != nullptr) {
     cairo_save(picture.context);
@@ -168,10 +169,10 @@ void DrawPage(const ConvertOptions& options, std::vector<OpenInput>& inputs, Pic
     const int parts = DrawingParts(layout, Pass.facts);
     if (parts > 1) {
       const std::vector<int> edges = BandEdges(Pass.weights, layout, parts);
-      drawn = DrawPngInBands(picture, layout, edges, DrawPageInChild, &inputs);
-      // What the children drew, if anything, is painted over and drawn here.
-      if (!drawn) PaintPictureBackground(picture, options);
+      drawn = DrawPngInBands(picture, layout, options, edges, DrawPageInChild, &inputs);
     }
+    // What the children drew, if anything, is painted over and drawn here.
+    if (!drawn) PaintPictureBackground(picture, options);
   }
   if (!drawn) InterpretPage(inputs);
   if (picture.context != nullptr) cairo_restore(picture.context);

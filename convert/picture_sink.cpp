@@ -23,9 +23,6 @@ PicturePass Pass;
 
 namespace {
 
-// A run is stroked after this many segments: cairo keeps the whole path
-// until it is stroked, and the vector surfaces keep every stroke of a page.
-constexpr int MaxRunSegments = 4096;
 // A vector picture's label text is written after this many runs of it.
 constexpr std::size_t TextRunsHeld = 1024;
 
@@ -86,7 +83,7 @@ void AddSegment(double fromX, double fromY, double toX, double toY) {
     const double k = Pass.pathUnitsPerDevice;
     VectorMoveTo(*Pass.vector, PathUnit(x0 * k), PathUnit(y0 * k));
     VectorLineTo(*Pass.vector, PathUnit(x1 * k), PathUnit(y1 * k));
-    if (++Pass.pendingSegments >= MaxRunSegments) StrokePendingRun();
+    if (++Pass.pendingSegments >= Pass.runSegments) StrokePendingRun();
     return;
   }
   double px0 = x0, py0 = y0, px1 = x1, py1 = y1;
@@ -100,7 +97,7 @@ void AddSegment(double fromX, double fromY, double toX, double toY) {
   Pass.havePoint = true;
   Pass.lastX = px1;
   Pass.lastY = py1;
-  if (++Pass.pendingSegments >= MaxRunSegments) StrokePendingRun();
+  if (++Pass.pendingSegments >= Pass.runSegments) StrokePendingRun();
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 constexpr int WeightBands = 1024;
 constexpr double WeightBandUnits = 64;  // 1024 bands of 64 units cover the 16-bit range
 
+constexpr int DefaultRunSegments = 4096;
+constexpr int PngRunSegments = 512;
+
 struct PicturePass {
   bool counting = true;
   const ConvertOptions* options = nullptr;
@@ -34,6 +37,10 @@ struct PicturePass {
   // much faster and shorter than fractions, and 1/32 pt is finer than a
   // plotter unit.
   double pathUnitsPerDevice = 1;
+  // A run is stroked after this many segments: cairo keeps the whole path
+  // until it is stroked, and takes longer a segment for longer paths (a
+  // PNG draws fastest in pieces of about 512).
+  int runSegments = DefaultRunSegments;
   bool cullRows = false;        // a PNG: segments wholly above or below the rows are left out
   double cullMargin = 0;        // device units beyond the rows that a pen still reaches
   // The path of the current run.

@@ -75,26 +75,32 @@ cairo_t* CreatePenContext(cairo_surface_t* surface) {
 
 void BeginPicturePage(PictureSurface& picture, const PageLayout& layout, const ConvertOptions& options) {
   ++picture.pages;
+  const bool paint = PaintsBackground(picture.kind, options);
   if (IsOwnVectorKind(picture.kind)) {
-    const bool paint = PaintsBackground(picture.kind, options);
     BeginVectorPage(picture.vector, layout.widthPt, layout.heightPt, paint ? &options.background : nullptr);
-    return;
+  } else if (picture.kind == PictureKind::Png) {
+    picture.opaque = paint;
+  } else {
+    PaintPictureBackground(picture, options);
   }
-  PaintPictureBackground(picture, options);
 }
 
 void PaintPictureBackground(PictureSurface& picture, const ConvertOptions& options) {
-  const bool paint = PaintsBackground(picture.kind, options);
-  picture.opaque = paint && picture.kind == PictureKind::Png;
-  cairo_save(picture.context);
+  picture.opaque = PaintsBackground(picture.kind, options) && picture.kind == PictureKind::Png;
+  PaintBackground(picture.context, picture.kind, options);
+}
+
+void PaintBackground(cairo_t* context, PictureKind kind, const ConvertOptions& options) {
+  const bool paint = PaintsBackground(kind, options);
+  cairo_save(context);
   if (paint) {
     const Rgb c = options.background;
-    cairo_set_source_rgb(picture.context, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
-  } else if (picture.kind == PictureKind::Png) {
-    cairo_set_operator(picture.context, CAIRO_OPERATOR_CLEAR);
+    cairo_set_source_rgb(context, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+  } else if (kind == PictureKind::Png) {
+    cairo_set_operator(context, CAIRO_OPERATOR_CLEAR);
   }
-  if (paint || picture.kind == PictureKind::Png) cairo_paint(picture.context);
-  cairo_restore(picture.context);
+  if (paint || kind == PictureKind::Png) cairo_paint(context);
+  cairo_restore(context);
 }
 
 void EndPicturePage(PictureSurface& picture) {
@@ -111,8 +117,15 @@ bool FinishPictureSurface(PictureSurface& picture) {
   bool ok = cairo_status(picture.context) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(picture.context);
   picture.context = nullptr;
-  if (ok && picture.kind == PictureKind::Png)
+  if (ok && picture.kind == PictureKind::Png && picture.bandCode != nullptr) {
+    ok = WritePngOfBands(cairo_image_surface_get_width(picture.surface), cairo_image_surface_get_height(picture.surface),
+                         picture.opaque, reinterpret_cast<const PngBandCode*>(picture.bandCode), picture.bandCount,
+                         picture.bandCode, WriteToOutput, picture.output);
+  } else if (ok && picture.kind == PictureKind::Png) {
     ok = WriteImagePng(picture.surface, picture.opaque, WriteToOutput, picture.output);
+  }
+  UnmapSharedMemory(picture.bandCode, picture.bandCodeBytes);
+  picture.bandCode = nullptr;
   cairo_surface_finish(picture.surface);
   ok = ok && cairo_surface_status(picture.surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(picture.surface);

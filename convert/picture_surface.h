@@ -26,6 +26,11 @@ struct PictureSurface {
   unsigned char* pixels = nullptr;
   std::size_t pixelBytes = 0;
   int stride = 0;
+  // A PNG compressed band by band by the drawing children: the records
+  // and then the bytes, in shared memory (null: compressed at the end).
+  unsigned char* bandCode = nullptr;
+  std::size_t bandCodeBytes = 0;
+  int bandCount = 0;
 };
 
 // Whether the kind is written as a VectorDocument rather than by cairo.
@@ -36,11 +41,14 @@ bool CreatePictureSurface(PictureSurface& picture, PictureKind kind, const PageL
 // A context that draws as a plotter pen: round ends and joins.
 cairo_t* CreatePenContext(cairo_surface_t* surface);
 // Starts a page of this layout (a PDF page may differ in size from the
-// last) with the background painted where the options ask for one.
+// last) with the background painted where the options ask for one; a
+// PNG's is painted with the drawing (PaintPictureBackground).
 void BeginPicturePage(PictureSurface& picture, const PageLayout& layout, const ConvertOptions& options);
 void EndPicturePage(PictureSurface& picture);
 // The background alone (a PNG without one is cleared).
 void PaintPictureBackground(PictureSurface& picture, const ConvertOptions& options);
+// The same on any context of the picture's kind (a band of a PNG).
+void PaintBackground(cairo_t* context, PictureKind kind, const ConvertOptions& options);
 // Writes what is left (the PNG's bytes, the PDF's trailer) and releases
 // the surface; false when cairo or the output failed.
 bool FinishPictureSurface(PictureSurface& picture);

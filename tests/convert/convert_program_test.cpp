@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -557,23 +558,35 @@ TEST(ConvertReadBack, LargePlotsWrittenInPiecesShowThePngPath) {
   EXPECT_LT(DifferingShare(shown, reference, EdgeTolerance), FewPixels);
 }
 
-// A large PNG is drawn in bands by several processes: the picture is the
-// one a single process draws (antialiased edges where bands meet may
-// differ by a shade).
+// A large PNG is drawn in bands by several processes, each painting,
+// drawing and compressing its own rows: the picture is the one a single
+// process draws (antialiased edges where bands meet may differ by a
+// shade), on every kind of background.
 TEST(ConvertReadBack, PngDrawnInBandsIsThePictureOfOneProcess) {
   REQUIRE_TOOL(taskset, "taskset");
   ScratchFolder folder;
   const std::string plot = std::string(TEST_DATA_DIR) + "/gp-lines.hpgl";
-  ASSERT_EQ(Convert(folder, {"--dpi", "300", plot, "bands.png"}).exitCode, 0);
-  ASSERT_EQ(RunShell(Quoted(taskset) + " -c 0 " + Quoted(Program) + " --dpi 300 " + Quoted(plot) + " " +
-                     Quoted(folder.PathOf("one.png"))),
-            0);
-  Pixels bands, one;
-  ASSERT_TRUE(ReadPng(folder.PathOf("bands.png"), bands));
-  ASSERT_TRUE(ReadPng(folder.PathOf("one.png"), one));
-  ASSERT_EQ(bands.width, 2953);  // 250 mm at 300 dpi
-  EXPECT_GT(DarkShare(one), 0.001);
-  EXPECT_LT(DifferingShare(bands, one, EdgeTolerance), 1e-4);
+  for (const char* background : {"white", "none", "#203040"}) {
+    SCOPED_TRACE(background);
+    ASSERT_EQ(Convert(folder, {"--dpi", "300", "--background", background, plot, "bands.png"}).exitCode, 0);
+    ASSERT_EQ(RunShell(Quoted(taskset) + " -c 0 " + Quoted(Program) + " --dpi 300 --background '" + background + "' " +
+                       Quoted(plot) + " " + Quoted(folder.PathOf("one.png"))),
+              0);
+    Pixels bands, one;
+    ASSERT_TRUE(ReadPng(folder.PathOf("bands.png"), bands));
+    ASSERT_TRUE(ReadPng(folder.PathOf("one.png"), one));
+    ASSERT_EQ(bands.width, 2953);  // 250 mm at 300 dpi
+    EXPECT_GT(DifferingShare(one, Pixels{one.width, one.height, std::vector<std::uint32_t>(one.argb.size(), one.At(0, 0))}, 0),
+              0.001);  // the lines are there
+    EXPECT_LT(DifferingShare(bands, one, EdgeTolerance), 1e-4);
+    // The bands' compressed rows stand each in a chunk of their own.
+    if (std::thread::hardware_concurrency() > 1) {
+      const std::string file = folder.Read("bands.png");
+      int chunks = 0;
+      for (std::size_t at = 0; (at = file.find("IDAT", at)) != std::string::npos; ++at) ++chunks;
+      EXPECT_GT(chunks, 3);
+    }
+  }
 }
 
 }  // namespace
