@@ -1,9 +1,10 @@
 // The PDF framing of a vector document: objects written as they come (the
 // catalog, the page tree, the font and the information, which have fixed
 // numbers, at the end), a page's content in streams of a bounded size
-// that together make its content, compressed at zlib's fastest level on
-// other threads (the paths' digits compress to less than half at a small
-// part of the default level's time), and the cross-reference table.
+// that together make its content, compressed at libdeflate's fastest
+// level on other threads (the paths' digits compress to less than half at
+// a small part of zlib's default level's time), and the cross-reference
+// table.
 #include <cmath>
 #include <cstdio>
 

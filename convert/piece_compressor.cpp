@@ -1,6 +1,6 @@
 #include "convert/piece_compressor.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <system_error>
@@ -15,7 +15,17 @@ constexpr int MostThreads = 8;
 // Pieces waiting beyond one a thread, so that no thread waits for the next.
 constexpr std::size_t SparePieces = 2;
 
+// The fastest level: the paths' digits compress to less than half, at
+// about twice zlib's fastest speed.
+constexpr int CompressionLevel = 1;
+
+struct Deflater {
+  libdeflate_compressor* state = libdeflate_alloc_compressor(CompressionLevel);
+  ~Deflater() { libdeflate_free_compressor(state); }
+};
+
 void CompressPieces(PieceCompressor& compressor) {
+  Deflater deflater;
   std::unique_lock<std::mutex> lock(compressor.mutex);
   for (;;) {
     auto next = compressor.pieces.end();
@@ -31,7 +41,7 @@ void CompressPieces(PieceCompressor& compressor) {
     CompressedPiece& piece = *next;
     lock.unlock();
     std::string packed;
-    const bool ok = CompressPiece(piece.text, packed);
+    const bool ok = CompressPiece(deflater.state, piece.text, packed);
     lock.lock();
     piece.packed = std::move(packed);
     piece.failed = !ok;
@@ -63,7 +73,8 @@ void SubmitPiece(PieceCompressor& compressor, std::string& text) {
   piece.text = std::move(text);
   text = std::string();
   if (compressor.threads.empty()) {
-    piece.failed = !CompressPiece(piece.text, piece.packed);
+    static Deflater deflater;
+    piece.failed = !CompressPiece(deflater.state, piece.text, piece.packed);
     piece.taken = piece.done = true;
     compressor.pieces.push_back(std::move(piece));
     return;
@@ -104,12 +115,10 @@ void StopPieceCompressor(PieceCompressor& compressor) {
   compressor.threads.clear();
 }
 
-bool CompressPiece(const std::string& text, std::string& packed) {
-  uLongf length = compressBound(static_cast<uLong>(text.size()));
-  packed.assign(length, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
-                static_cast<uLong>(text.size()), Z_BEST_SPEED) != Z_OK)
-    return false;
+bool CompressPiece(libdeflate_compressor* state, const std::string& text, std::string& packed) {
+  if (state == nullptr) return false;
+  packed.resize(libdeflate_zlib_compress_bound(state, text.size()));
+  const std::size_t length = libdeflate_zlib_compress(state, text.data(), text.size(), packed.data(), packed.size());
   packed.resize(length);
-  return true;
+  return length > 0;
 }

@@ -41,5 +41,7 @@ std::vector<CompressedPiece> TakeDonePieces(PieceCompressor& compressor, bool al
 // Stops and joins the threads.
 void StopPieceCompressor(PieceCompressor& compressor);
 
-// One piece compressed at zlib's fastest level; false on failure.
-bool CompressPiece(const std::string& text, std::string& packed);
+// One piece compressed as a zlib stream at libdeflate's fastest level;
+// false on failure.
+struct libdeflate_compressor;
+bool CompressPiece(libdeflate_compressor* state, const std::string& text, std::string& packed);

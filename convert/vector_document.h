@@ -4,7 +4,7 @@
 // and streamed out as they come (cairo records a whole page before it
 // writes any of it), so memory stays flat however large the plot. A PDF's
 // content goes out in streams of a bounded size, each compressed on its
-// own at a fast zlib level. EPS and PNG stay cairo's.
+// own at libdeflate's fastest level. EPS and PNG stay cairo's.
 //
 // Paths are in whole path units (1/32 pt, finer than a plotter unit),
 // y down from the page's top left corner, as the device points of the

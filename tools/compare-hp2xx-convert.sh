@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times hpgl-convert against hp2xx on the same plots and sizes, runs of the
-# two alternated, and prints for every plot and kind the median wall time
-# of each and their ratio (hpgl-convert's time over hp2xx's: 0.33 is a third).
+# two alternated (through bench/timed_run), and prints for every plot and
+# kind the median wall time of each, the median of the pairs' ratios of
+# wall and of CPU time (hpgl-convert's time over hp2xx's: 0.33 is a third)
+# and the largest resident set of each.
 #
 # Usage: tools/compare-hp2xx-convert.sh [options] [HPGL_CONVERT]
 #   HPGL_CONVERT   default build-release/convert/hpgl-convert
@@ -11,7 +13,7 @@
 #   --labels N     grid of the label plot, N x N labels (default 200)
 # Release build:
 #   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DPLOT_TESTS=OFF
-#   cmake --build build-release -j"$(nproc)" --target hpgl-convert
+#   cmake --build build-release -j"$(nproc)" --target hpgl-convert timed_run
 #
 # The plots: the gnuplot surface (tools/make_gnuplot_plot.sh), the
 # label-heavy plot (tools/make_label_plot.sh) and the real plots of
@@ -50,6 +52,10 @@ convert=${convert:-build-release/convert/hpgl-convert}
 [[ -x "$convert" ]] || { echo "$convert is not built (see the usage above)" >&2; exit 1; }
 command -v hp2xx >/dev/null || { echo "hp2xx is missing: tools/install-packages.sh test" >&2; exit 1; }
 
+# shellcheck source=tools/compare-lib.sh
+source "$ROOT/tools/compare-lib.sh"
+find_timed_run "$(dirname "$(dirname "$convert")")" || exit 1
+
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 surface=$work/surface-$samples.plt
@@ -57,18 +63,6 @@ surface=$work/surface-$samples.plt
 label_plot=$work/labels-$labels.plt
 [[ -s "$label_plot" ]] || tools/make_label_plot.sh "$label_plot" "$labels" >/dev/null || { echo "cannot make the label plot" >&2; exit 1; }
 plots=("$surface" "$label_plot" "$ROOT"/tests/data/*.hpgl)
-
-# One run's wall time in seconds, or "failed".
-time_one() {
-  local started=$EPOCHREALTIME
-  if ! "$@" >/dev/null 2>"$work/last.err"; then
-    echo failed
-    return
-  fi
-  awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f\n", b - a }'
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 ours_command() {
   local kind=$1 plot=$2 out=$work/ours.$kind
@@ -86,28 +80,46 @@ theirs_command() {
   esac
 }
 
-printf '%-24s %-4s %10s %10s %7s\n' plot kind "ours s" "hp2xx s" ratio
+# The medians of a plot's and kind's pairs: our wall, the peer's wall, the
+# wall ratio, the CPU ratio, our largest resident set and the peer's (MB).
+summarise() {
+  paste -d' ' "$1" "$2" | awk '
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    {
+      n++
+      ow[n] = $1; pw[n] = $6; rw[n] = $1 / $6; rc[n] = ($7 + $8) > 0 ? ($2 + $3) / ($7 + $8) : 0
+      if ($4 > om) om = $4
+      if ($9 > pm) pm = $9
+    }
+    END { printf "%10.4f %10.4f %7.2f %7.2f %7.1f %7.1f\n", median(ow, n), median(pw, n), median(rw, n), median(rc, n), om / 1024, pm / 1024 }'
+}
+
+printf '%-24s %-4s %10s %10s %7s %7s %7s %7s\n' plot kind "ours s" "hp2xx s" wall cpu "ours MB" "hp2xx MB"
 for plot in "${plots[@]}"; do
   for kind in png svg pdf eps; do
     read -r -a ours <<<"$(ours_command "$kind" "$plot")"
     read -r -a theirs <<<"$(theirs_command "$kind" "$plot")"
-    ours_times=() theirs_times=()
+    : >"$work/ours.times"
+    : >"$work/theirs.times"
+    failed=false
     for ((run = 1; run <= runs; run++)); do
       # Alternated, and each takes the first place every other run.
       if ((run % 2)); then
-        ours_times+=("$(time_one "${ours[@]}")")
-        theirs_times+=("$(time_one "${theirs[@]}")")
+        timed_once "$work/ours.times" /dev/null "$work/last.err" "$work" -- "${ours[@]}" &&
+          timed_once "$work/theirs.times" /dev/null "$work/last.err" "$work" -- "${theirs[@]}" || failed=true
       else
-        theirs_times+=("$(time_one "${theirs[@]}")")
-        ours_times+=("$(time_one "${ours[@]}")")
+        timed_once "$work/theirs.times" /dev/null "$work/last.err" "$work" -- "${theirs[@]}" &&
+          timed_once "$work/ours.times" /dev/null "$work/last.err" "$work" -- "${ours[@]}" || failed=true
       fi
+      $failed && break
     done
-    if printf '%s\n' "${ours_times[@]}" "${theirs_times[@]}" | grep -q failed; then
-      printf '%-24s %-4s %10s %10s %7s\n' "$(basename "$plot")" "$kind" failed - - ; continue
+    if $failed; then
+      printf '%-24s %-4s %10s\n' "$(basename "$plot")" "$kind" failed
+      continue
     fi
-    a=$(printf '%s\n' "${ours_times[@]}" | median)
-    b=$(printf '%s\n' "${theirs_times[@]}" | median)
-    printf '%-24s %-4s %10s %10s %7s\n' "$(basename "$plot")" "$kind" "$a" "$b" \
-      "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+    printf '%-24s %-4s %s\n' "$(basename "$plot")" "$kind" "$(summarise "$work/ours.times" "$work/theirs.times")"
   done
 done

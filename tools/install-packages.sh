@@ -14,7 +14,7 @@
 # Runs apt-get update once, and only when something has to be installed.
 set -euo pipefail
 
-PROGRAM_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libchafa-dev libedit-dev libcairo2-dev libpng-dev zlib1g-dev)
+PROGRAM_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libchafa-dev libedit-dev libcairo2-dev libpng-dev zlib1g-dev libdeflate-dev)
 BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev)
 WINDOW_TEST_PACKAGES=(xvfb xdotool imagemagick x11-utils xterm)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
