@@ -1,4 +1,6 @@
 // Trindlex: prints composed HP-GL pages on an HP DeskJet.
 #include "deskjet/trindlex.h"
 
-int main(int argc, char** argv) { return RunTrindlex(argc, argv); }
+#include "platform/end_of_run.h"
+
+int main(int argc, char** argv) { return RunProgram(RunTrindlex, argc, argv); }

@@ -3,7 +3,6 @@
 // fills the vector store, which is then rasterized band by band and sent as
 // DeskJet PCL.
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "deskjet/deskjet_pcl.h"
@@ -20,6 +19,7 @@
 #include "frontend/run_log.h"
 #include "hpgl/hpgl.h"
 #include "platform/console.h"
+#include "platform/end_of_run.h"
 #include "platform/format.h"
 #include "platform/graphics.h"
 #include "platform/memory.h"
@@ -102,7 +102,7 @@ void PrintPage(const std::string& name, bool relative) {
   ConsoleWriteLine("Sorting " + std::to_string(Vectors.count) + " vectors...");
   if (!PrepareDeskJetBand()) {
     ConsoleWriteFailureLine("Not enough memory");
-    std::exit(1);  // the page could not be made
+    EndRun(1);  // the page could not be made
   }
   SendDeskJetPage(name, relative);
   ConsoleWriteLine("Bitmap Output in " + name);
@@ -182,7 +182,7 @@ void StoreVector(const PageSegment& s, int pen) {
                      entry.colour};
   if (!StoreVectorRecord(v)) {
     ConsoleWriteFailureLine("Not enough memory");
-    std::exit(1);  // the page could not be made
+    EndRun(1);  // the page could not be made
   }
 }
 

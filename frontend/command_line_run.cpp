@@ -1,7 +1,6 @@
 #include "frontend/command_line_run.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "frontend/job_answers.h"
 #include "frontend/job_dialog.h"
@@ -11,6 +10,7 @@
 #include "hpgl/hpgl.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
+#include "platform/end_of_run.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/graphics.h"
@@ -78,7 +78,7 @@ void OpenCommandLinePage(const std::vector<PlotArgument>& page, RunLog* log) {
         WritePlotOpenFailureLine(entry.file);
       else
         WriteErrorLine("'" + plot.name + "': the plot has no such page");
-      std::exit(1);
+      EndRun(1);
     }
     if (log != nullptr) WriteLogLine(*log, spec);
     entry.scale = plot.scale;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "frontend/job_answers.h"
@@ -20,7 +19,6 @@
 JobTable Job;
 JobAnswers Answers;
 bool PreviewRequested = false;
-void (*EndConverterOutput)(const ByteFile& refused) = nullptr;
 bool StandardInputPlotAllowed = false;
 
 std::int8_t JobCountFromAnswer(long answer) {
@@ -94,7 +92,9 @@ bool TakeJobFilePage(JobFile& entry, const std::string& name) {
   return true;
 }
 
-void OpenJobFile(DialogVariant variant, RunLog* log, int number) {
+// False when the converter gives up at a file it cannot take: its file as
+// it failed is then in `refused`.
+bool OpenJobFile(DialogVariant variant, RunLog* log, int number, ByteFile* refused) {
   JobFile& entry = Job.files[number - 1];
   for (;;) {
     ConsoleWrite("FileSpec #" + FormatInteger(number) + "? (.PLT) ");
@@ -107,8 +107,8 @@ void OpenJobFile(DialogVariant variant, RunLog* log, int number) {
       if (!TakeJobFilePage(entry, entry.page > 1 ? spec.substr(0, spec.rfind('#')) : spec)) {
         CloseByteFile(entry.file);
         if (variant == DialogVariant::Converter) {
-          if (EndConverterOutput != nullptr) EndConverterOutput(entry.file);
-          std::exit(1);  // the page asked for cannot be made
+          if (refused != nullptr) *refused = entry.file;
+          return false;  // the page asked for cannot be made
         }
         continue;
       }
@@ -118,14 +118,14 @@ void OpenJobFile(DialogVariant variant, RunLog* log, int number) {
       entry.originX = 0;
       entry.originY = 0;
       entry.name = spec;
-      return;
+      return true;
     }
     if (variant == DialogVariant::Converter) {
       // The converter gives up; the pages it accepted stay in a whole file.
       ConsoleWriteLine("Error opening file");
       WritePlotOpenFailureLine(entry.file);
-      if (EndConverterOutput != nullptr) EndConverterOutput(entry.file);
-      std::exit(1);  // the page asked for cannot be made
+      if (refused != nullptr) *refused = entry.file;
+      return false;  // the page asked for cannot be made
     }
     ConsoleBell();
     ConsoleWriteLine("Error opening file");
@@ -213,14 +213,16 @@ void DrawJobPreview() {
   }
 }
 
-void AskJobFiles(DialogVariant variant, RunLog* log) {
+bool AskJobFiles(DialogVariant variant, RunLog* log, ByteFile* refused) {
   ConsoleWriteLine();
   ConsoleWriteLine("How many HP-GL filespec(s) do you want on one page?");
   ConsoleWrite("(Up to " + FormatInteger(MaxJobFiles) + ") -- (Enter <0> to stop): ");
   Job.count = JobCountFromAnswer(ConsoleReadInteger());
   if (Job.count > 0 && variant != DialogVariant::Converter && log != nullptr)
     WriteLogLine(*log, FormatInteger(Job.count, 4) + " files on one page.");
-  for (int i = 1; i <= Job.count; ++i) OpenJobFile(variant, log, i);
+  for (int i = 1; i <= Job.count; ++i)
+    if (!OpenJobFile(variant, log, i, refused)) return false;
+  return true;
 }
 
 void ReviewJob(DialogVariant variant, void (*afterPreviewQuestion)()) {

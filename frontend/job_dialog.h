@@ -47,11 +47,6 @@ enum class DialogVariant {
 // name that could be opened is ever cut (a longer one fails to open).
 constexpr int FileSpecLength = PATH_MAX;
 
-// The converter's end when a plot file cannot be opened (given the file as
-// it failed): its output so far is completed, so the accepted pages stand
-// in a whole file. Set by the converter before its dialog runs.
-extern void (*EndConverterOutput)(const ByteFile& refused);
-
 // Opens a plot file spec for the job as the dialog does; a file the job
 // cannot take (it does not open, it is a pipe or a device that the passes
 // cannot read again, or one of the run's own outputs) gives false. "-" is
@@ -67,8 +62,11 @@ bool OpenJobFileAsGiven(JobFile& entry, const std::string& given, std::string& s
 void DrawJobPreview();
 
 // Asks for the count and the files and opens them. The printing programs
-// log the count and the names (log may be null for the converter).
-void AskJobFiles(DialogVariant variant, RunLog* log);
+// log the count and the names (log may be null for the converter), and ask
+// again for a file that cannot be taken. The converter gives up there
+// instead: false, with that file as it failed in `refused` (when given), so
+// that it can end its output before the run ends.
+bool AskJobFiles(DialogVariant variant, RunLog* log, ByteFile* refused = nullptr);
 // The review-and-change rounds with the optional preview. The converter
 // passes its own pass, which runs after every preview question.
 void ReviewJob(DialogVariant variant, void (*afterPreviewQuestion)() = nullptr);

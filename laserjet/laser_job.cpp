@@ -1,6 +1,5 @@
 #include "laserjet/laser_job.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "frontend/command_line_run.h"
@@ -13,6 +12,7 @@
 #include "laserjet/laser_drawing.h"
 #include "laserjet/laser_pcl.h"
 #include "platform/console.h"
+#include "platform/end_of_run.h"
 #include "platform/format.h"
 #include "platform/graphics.h"
 #include "print/pcl_output_questions.h"
@@ -130,5 +130,5 @@ void LaserOutOfMemory(RunLog& log, const std::string& line) {
   ConsoleWriteFailureLine(line);
   WriteLogLine(log, line);
   CloseRunLogFile(log);
-  std::exit(1);  // the page could not be made
+  EndRun(1);  // the page could not be made
 }

@@ -2,5 +2,7 @@
 // plot files per band of the page.
 #include "laserjet/strelkos.h"
 
+#include "platform/end_of_run.h"
+
 // "/?", "?", "/v" and "/V" keep their meaning.
-int main(int argc, char** argv) { return RunStrelkos(argc, argv); }
+int main(int argc, char** argv) { return RunProgram(RunStrelkos, argc, argv); }

@@ -1,4 +1,6 @@
 // Zenkett: converts HP-GL plots into METAFONT characters for the MFPIC macros.
 #include "mfpic/zenkett.h"
 
-int main(int argc, char** argv) { return RunZenkett(argc, argv); }
+#include "platform/end_of_run.h"
+
+int main(int argc, char** argv) { return RunProgram(RunZenkett, argc, argv); }

@@ -75,9 +75,10 @@ void CloseOutputs() {
   CloseRunLogFile(Log);
 }
 
-// The dialog ends the run on a plot file that cannot be opened. A plot
-// that names the METAFONT file itself was to be read, not replaced: that
-// file stays as it was, and the new one goes.
+// A plot file that the dialog cannot open ends the run: the pages accepted
+// so far still make a METAFONT file that compiles. A plot that names the
+// METAFONT file itself was to be read, not replaced: that file stays as it
+// was, and the new one goes.
 void EndOnRefusedPlot(const ByteFile& refused) {
   if (refused.openError == PlotIsARunOutput &&
       SameFile(IdentityOfName(refused.name), IdentityOfName(Metafont.file.target))) {
@@ -152,11 +153,12 @@ int RunZenkett(int argc, char** argv) {
   WriteMfHeader();
   OpenRunLog(Log, LogNameFor(Metafont.name));
   StartClock(Log);
-  // A plot file that cannot be opened ends the run in the dialog: the pages
-  // accepted so far still make a METAFONT file that compiles.
-  EndConverterOutput = EndOnRefusedPlot;
   for (;;) {
-    AskJobFiles(DialogVariant::Converter, nullptr);
+    ByteFile refused;
+    if (!AskJobFiles(DialogVariant::Converter, nullptr, &refused)) {
+      EndOnRefusedPlot(refused);
+      return 1;  // the page asked for cannot be made
+    }
     if (Job.count <= 0) break;
     DialogActive = true;
     StartGraphics();
@@ -166,7 +168,6 @@ int RunZenkett(int argc, char** argv) {
     if (AskForOutput()) WriteMfPage(Log);
     CloseJobFiles();
   }
-  EndConverterOutput = nullptr;
   CloseOutputs();
   ConsoleWriteLine("Output in " + Metafont.name);
   NameRunLog(Log);

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "platform/end_of_run.h"
+
 void* MapSharedMemory(std::size_t bytes) {
   void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   return memory == MAP_FAILED ? nullptr : memory;
@@ -28,7 +30,12 @@ bool RunPartsInChildren(int count, bool (*part)(int index, void* context), void*
       ok = false;
       break;
     }
-    if (pid == 0) ::_exit(part(i, context) ? 0 : 1);
+    if (pid == 0) {
+      // The child must not unwind into the parent's frames: its end of run
+      // exits it.
+      const EndRunByExit noUnwinding;
+      ::_exit(part(i, context) ? 0 : 1);
+    }
     children.push_back(pid);
   }
   for (pid_t child : children) {

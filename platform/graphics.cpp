@@ -6,10 +6,10 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/end_of_run.h"
 #include "platform/graphics_internal.h"
 
 Screen& TheScreen() {
@@ -209,7 +209,7 @@ void GraphicsOutText(std::string_view text) {
 
 void GraphicsFailure(const char* label, int code) {
   ConsoleWriteLine(std::string(label) + ": " + GraphicsErrorText(code));
-  std::exit(1);
+  EndRun(1);
 }
 
 void RegisterBuiltInAdapters() {

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/diagnostics.h"
+#include "platform/end_of_run.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ bool ReportLineOnStandardOutput = true;
 [[noreturn]] void Report(int code, std::string_view text, std::string_view context, bool atExit = false,
                          std::string_view explanation = {}) {
   // A failure while the report itself is made (a flush hook, the console
-  // going away under the report) ends the program at once, without a loop.
+  // going away under the report, an exit handler after a report) ends the
+  // program at once, without a loop: the report under way is the run's end.
   if (Reporting) ::_exit(ExitCodeOf(code));
   Reporting = true;
   // Take the list first: a flush that fails must not report again and loop.
@@ -78,8 +79,10 @@ bool ReportLineOnStandardOutput = true;
   message += ": ";
   message.append(text);
   WriteErrorLine(message);
+  // From an exit handler the run is past main: exit must not be called
+  // again, and there is nothing left to unwind.
   if (atExit) ::_exit(ExitCodeOf(code));
-  std::exit(ExitCodeOf(code));
+  EndRun(ExitCodeOf(code));
 }
 
 int KnownOsError(int osError) { return osError <= 0 || osError > 255 ? EIO : osError; }

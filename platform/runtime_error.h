@@ -1,8 +1,9 @@
 // The one-line run-time error report, "Runtime error 106: invalid numeric
-// format", whose number is the program's exit code. Every open output file is
-// flushed first, so nothing already written is lost. Standard error gets the
-// same in the usual form, "zenkett: runtime error 106: invalid numeric
-// format", which also reaches the user when standard output is what failed.
+// format", whose number is the program's exit code: the report ends the run
+// (EndRun) with it. Every open output file is flushed first, so nothing
+// already written is lost. Standard error gets the same in the usual form,
+// "zenkett: runtime error 106: invalid numeric format", which also reaches
+// the user when standard output is what failed.
 #pragma once
 #include <string_view>
 

@@ -97,13 +97,20 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, R
   // Two slots a worker keep each one busy while its last stripe waits to be
   // sent.
   StripeSlots slots = MakeStripeSlots(band, 2 * threads);
+  // The extra blocks go back however the loop ends: a run that ends inside
+  // it (a full disk ends it from send) leaves through here, after the
+  // group below has stopped its workers.
+  struct SlotsGivenBack {
+    StripeSlots& slots;
+    ~SlotsGivenBack() { FreeStripeSlots(slots); }
+  } slotsGivenBack{slots};
   const int slotCount = slots.count();
   if (threads > slotCount) threads = slotCount;
 
   // Stripes are taken in page order, so a worker only ever waits for a
   // stripe that another worker has already taken (or the main thread).
-  WorkerGroup group;
   std::int32_t nextStripe = 0;
+  WorkerGroup group;  // after what its workers use: it stops them before that goes
   auto work = [&] {
     std::unique_lock<std::mutex> lock(group.mutex);
     while (nextStripe < stripes) {

@@ -1,10 +1,10 @@
 #include "print/printer_stream.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/diagnostics.h"
+#include "platform/end_of_run.h"
 #include "platform/runtime_error.h"
 
 PrinterStream Printer;
@@ -22,7 +22,7 @@ void AbandonOnError(void* target) { AbandonRawOutput(static_cast<PrinterStream*>
   if (Printer.fullDiskReport != nullptr) Printer.fullDiskReport(Printer.fullDiskContext);
   AbandonRawOutput(Printer.output);
   Printer.count = 0;
-  std::exit(1);  // the page could not be written
+  EndRun(1);  // the page could not be written
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ bool WaitInGroup(WorkerGroup& group, std::unique_lock<std::mutex>& lock, const s
   return !group.stopping;
 }
 
+WorkerGroup::~WorkerGroup() {
+  if (!threads.empty()) StopGroup(*this);
+}
+
 void JoinWorkers(WorkerGroup& group) {
   for (std::thread& thread : group.threads)
     if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();

@@ -1,8 +1,9 @@
 // Threads that draw for the printing programs while the main thread reads
 // plots and sends the page. A run may end inside a page (a full disk ends it
-// from the printer stream), so the end of the run stops and joins every
-// group that is still working before the records and bands they read are
-// given back.
+// from the printer stream): its end of run unwinds through the group, which
+// stops and joins its threads before the blocks they draw into and the
+// records they read are given back. A run that ends by exit, with nothing
+// unwound, has its exit handler stop every group still working.
 #pragma once
 #include <condition_variable>
 #include <functional>
@@ -17,6 +18,13 @@ struct WorkerGroup {
   std::condition_variable changed;
   bool stopping = false;  // the run is ending: leave at the next wait
   std::vector<std::thread> threads;
+
+  WorkerGroup() = default;
+  WorkerGroup(const WorkerGroup&) = delete;
+  WorkerGroup& operator=(const WorkerGroup&) = delete;
+  // The threads never outlive their group: those still working are stopped
+  // and joined.
+  ~WorkerGroup();
 };
 
 // Starts up to `count` threads running `work`; returns how many started

@@ -8,6 +8,7 @@
 
 #include "hpgl/hpgl.h"
 #include "platform/diagnostics.h"
+#include "platform/end_of_run.h"
 #include "platform/graphics.h"
 #include "platform/program_info.h"
 #include "viewer/mirtan.h"
@@ -31,9 +32,7 @@ constexpr ProgramInfo HpglToPng{
     "2 for a wrong command line.\n",
     "print"};
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int DrawPlotToPng(int argc, char** argv) {
   if (argc == 2 && AnswerInfoRequest(InfoRequestOf(argv[1]), HpglToPng))
     return std::fflush(stdout) == 0 ? ExitSaved : ExitFailed;
   if (argc != 3) {
@@ -82,3 +81,7 @@ int main(int argc, char** argv) {
   }
   return ExitSaved;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunProgram(DrawPlotToPng, argc, argv); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/end_of_run.h"
 #include "platform/memory.h"
 #include "tests/support/child_runner.h"
 #include "tests/support/pcl_decoder.h"
@@ -197,8 +198,8 @@ inline std::size_t MemoryForBlocks(int blocks, std::size_t otherBytes = 0) {
   return otherBytes + static_cast<std::size_t>(blocks) * 57000 + 1000;
 }
 
-// The program's whole run, forked from the test with its memory ceiling,
-// in `folder`, with `answers` on its input.
+// The program's whole run as its main runs it, forked from the test with
+// its memory ceiling, in `folder`, with `answers` on its input.
 inline ChildResult RunLaserInProcess(int (*run)(int, char**), LaserProgram program, const ScratchFolder& folder,
                                      const std::string& answers, std::size_t memoryLimit,
                                      const std::vector<std::string>& arguments = {}) {
@@ -213,6 +214,6 @@ inline ChildResult RunLaserInProcess(int (*run)(int, char**), LaserProgram progr
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     SetMemoryLimit(memoryLimit);
-    std::exit(run(static_cast<int>(words.size()), argv.data()));
+    std::exit(RunProgram(run, static_cast<int>(words.size()), argv.data()));
   });
 }
