@@ -161,6 +161,40 @@ TEST_P(FileSizeLimit, PrintingProgramLeavesTheOldPage) {
   EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", "Trindle.LOG", "page.pcl"}));
 }
 
+// The LaserJet programs end the same way inside their band loops (Strelko's
+// on several processors, Strelkos's passes), the line in their log too.
+TEST_P(FileSizeLimit, LaserProgramsLeaveTheOldPage) {
+  const LimitCase& c = GetParam();
+  struct Laser {
+    const char* name;
+    std::string program, log, modeAnswer;
+    const char* printing;  // the console's end: Strelkos ends its "Printing..." line first
+  };
+  for (const Laser& laser : {Laser{"strelkos", STRELKOS_PATH, "STRELKOS.LOG", "r", "Printing...\nDisk write error\n"},
+                             Laser{"strelko", STRELKO_PATH, "STRELKO.LOG", "a", "Printing...Disk write error\n"}}) {
+    ScratchFolder folder;
+    folder.Write("page.pcl", kOld);
+    folder.Write("A.PLT", ReadWholeFile(std::string(TEST_DATA_DIR) + "/gp-lines.hpgl"));
+    const std::string answers = "1\nA\nn\ny\nn\npage.pcl\n" + laser.modeAnswer + "\n1\n1\n1\n1\n1\n1\n1\n1\n0\n";
+    const SplitRun split = RunSplit(folder, laser.program, answers, {}, c.shellSetup);
+    if (c.exitCode < 0) {
+      EXPECT_EQ(split.run.signal, SIGXFSZ) << laser.name << split.run.output;
+    } else {
+      EXPECT_EQ(split.run.exitCode, 1) << laser.name << split.run.output;
+      const std::string& console = split.run.output;
+      const std::string ending = laser.printing;
+      ASSERT_GE(console.size(), ending.size()) << laser.name;
+      EXPECT_EQ(console.substr(console.size() - ending.size()), ending) << laser.name << console;
+      EXPECT_EQ(split.standardError, std::string(laser.name) + ": cannot write 'page.pcl': " + std::strerror(EFBIG) + "\n");
+      const std::string log = folder.Read(laser.log);
+      ASSERT_GE(log.size(), 18u) << laser.name;
+      EXPECT_EQ(log.substr(log.size() - 18), "Disk write error\r\n") << laser.name << log;
+    }
+    EXPECT_EQ(folder.Read("page.pcl"), kOld) << laser.name;
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"A.PLT", laser.log, "page.pcl"})) << laser.name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimit,
                          testing::Values(LimitCase{"WriteFails", "ulimit -f 16; trap '' XFSZ", 27},
                                          LimitCase{"SignalEnds", "ulimit -f 16", -1}),
