@@ -46,7 +46,8 @@ volatile bool DisplayGone = false;
 // handlers still reach for the dead connection (and so loop for ever):
 // ours says what happened, marks the connection dead and ends the program
 // with the usual exit handlers, which then leave the display alone and put
-// the terminal back as it was.
+// the terminal back as it was. It runs inside Xlib, under SDL: an end of run
+// (EndRun) must not unwind through their frames, so it exits here.
 struct XDisplay;
 int DisplayWentAway(XDisplay*) {
   if (DisplayGone) ::_exit(DisplayLostExitCode);  // a second break while ending
