@@ -8,7 +8,7 @@
 void AppendInteger(std::string& text, std::int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  text.append(digits, end);
+  text.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void AppendDecimal(std::string& text, double value, int decimals) {

@@ -59,12 +59,14 @@ void CountPoint(double x, double y) {
   Pass.facts.widestPenMm = std::max(Pass.facts.widestPenMm, Pass.style.widthMm);
 }
 
-// A whole path unit, well defined however far off the page.
+// A whole path unit, well defined however far off the page: the nearest
+// whole number, halves to even as nearbyint gives it (adding and taking
+// away 1.5 * 2^52 leaves no fraction), without the call.
 std::int64_t PathUnit(double v) {
   constexpr double Limit = 1e12;
-  const double rounded = std::nearbyint(v);
-  return rounded > -Limit && rounded < Limit ? static_cast<std::int64_t>(rounded)
-                                             : static_cast<std::int64_t>(rounded < 0 ? -Limit : Limit);
+  if (!(v > -Limit && v < Limit)) return static_cast<std::int64_t>(v > 0 ? Limit : -Limit);
+  constexpr double Shift = 6755399441055744.0;
+  return static_cast<std::int64_t>((v + Shift) - Shift);
 }
 
 void AddSegment(double fromX, double fromY, double toX, double toY) {

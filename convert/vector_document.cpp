@@ -23,33 +23,56 @@ void WriteRunStart(VectorDocument& document) {
   document.inRun = true;
 }
 
+// A whole number of the path limit's range (10 digits at most) at `out`;
+// returns the end.
+char* PutNumber(char* out, std::int64_t value) {
+  if (value < 0) {
+    *out++ = '-';
+    value = -value;
+  }
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
 void WritePoint(VectorDocument& document, std::int64_t x, std::int64_t y, bool line) {
-  std::string& text = document.text;
+  // Put together on the stack and appended at once: the path text is most
+  // of what a large picture writes.
+  char point[48];
+  char* at = point;
   if (document.kind == PictureKind::Svg) {
     // Lines relative to the point before, shorter than absolute; a pair
     // after a line is one more line.
     if (line) {
       const std::int64_t dx = x - document.lastX, dy = y - document.lastY;
       if (!document.lineBefore) {
-        text += 'l';
+        *at++ = 'l';
       } else if (dx >= 0) {
-        text += ' ';
+        *at++ = ' ';
       }
-      AppendInteger(text, dx);
-      if (dy >= 0) text += ' ';
-      AppendInteger(text, dy);
+      at = PutNumber(at, dx);
+      if (dy >= 0) *at++ = ' ';
+      at = PutNumber(at, dy);
     } else {
-      text += 'M';
-      AppendInteger(text, x);
-      text += ' ';
-      AppendInteger(text, y);
+      *at++ = 'M';
+      at = PutNumber(at, x);
+      *at++ = ' ';
+      at = PutNumber(at, y);
     }
   } else {
-    AppendInteger(text, x);
-    text += ' ';
-    AppendInteger(text, y);
-    text += line ? " l\n" : " m\n";
+    at = PutNumber(at, x);
+    *at++ = ' ';
+    at = PutNumber(at, y);
+    *at++ = ' ';
+    *at++ = line ? 'l' : 'm';
+    *at++ = '\n';
   }
+  document.text.append(point, static_cast<std::size_t>(at - point));
   document.lineBefore = line;
   document.lastX = x;
   document.lastY = y;
