@@ -121,6 +121,9 @@ void WritePiece(VectorDocument& document, const CompressedPiece& piece) {
 // The page content so far becomes a piece; the pieces compressed by now
 // are written.
 void SubmitContentPiece(VectorDocument& document, bool pageEnds) {
+  // A page with more than a piece is large: other threads help from now
+  // on. A small document is done before threads would have started.
+  if (!pageEnds) StartPieceCompressor(*document.compressor);
   if (!document.text.empty()) SubmitPiece(*document.compressor, document.text);
   for (const CompressedPiece& piece : TakeDonePieces(*document.compressor, pageEnds)) WritePiece(document, piece);
 }
@@ -130,7 +133,6 @@ void SubmitContentPiece(VectorDocument& document, bool pageEnds) {
 void BeginPdfDocument(VectorDocument& document) {
   document.objectOffsets.assign(FirstFreeObject, 0);
   document.compressor = std::make_shared<PieceCompressor>();
-  StartPieceCompressor(*document.compressor);
   // The comment of high bytes marks the file as binary for programs that
   // look.
   WriteVectorBytes(document, std::string("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n"));

@@ -55,6 +55,8 @@ void CompressPieces(PieceCompressor& compressor) {
 PieceCompressor::~PieceCompressor() { StopPieceCompressor(*this); }
 
 void StartPieceCompressor(PieceCompressor& compressor) {
+  if (compressor.started) return;
+  compressor.started = true;
   const int processors = UsableProcessors();
   const int count = processors > 1 ? std::min(processors, MostThreads) : 0;
   for (int i = 0; i < count; ++i) {

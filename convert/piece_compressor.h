@@ -26,11 +26,13 @@ struct PieceCompressor {
   std::deque<CompressedPiece> pieces;  // in order
   std::vector<std::thread> threads;
   std::size_t limit = 1;  // pieces waiting at most
+  bool started = false;
   bool stopping = false;
   ~PieceCompressor();
 };
 
-// Starts the threads (none for one processor).
+// Starts the threads (none for one processor), once; until then pieces
+// are compressed at once.
 void StartPieceCompressor(PieceCompressor& compressor);
 // Hands a piece over (its text is moved out), first waiting while too many
 // wait and none of them is done; TakeDonePieces then takes those done.
