@@ -69,6 +69,7 @@ bool DrawBand(int index, void* context) {
   cairo_surface_t* band = cairo_image_surface_create_for_data(rows, CAIRO_FORMAT_ARGB32, job.layout->pixelWidth,
                                                               bottom - top, picture.stride);
   cairo_t* cr = CreatePenContext(band);
+  ChooseAntialias(cr, *job.layout);
   PaintBackground(cr, PictureKind::Png, *job.options);
   Pass.context = cr;
   Pass.layout = *job.layout;

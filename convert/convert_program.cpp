@@ -166,6 +166,7 @@ void DrawPage(const ConvertOptions& options, std::vector<OpenInput>& inputs, Pic
   BeginLabelText(options.kind == PictureKind::Pdf || options.kind == PictureKind::Svg);
   bool drawn = false;
   if (options.kind == PictureKind::Png) {
+    ChooseAntialias(picture.context, layout);
     const int parts = DrawingParts(layout, Pass.facts);
     if (parts > 1) {
       const std::vector<int> edges = BandEdges(Pass.weights, layout, parts);

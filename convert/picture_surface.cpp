@@ -73,6 +73,11 @@ cairo_t* CreatePenContext(cairo_surface_t* surface) {
   return context;
 }
 
+void ChooseAntialias(cairo_t* context, const PageLayout& layout) {
+  constexpr double FinePixelsPerUnit = 0.2;  // pixels a plotter unit (0.025 mm) at about 200 dpi
+  cairo_set_antialias(context, layout.scale >= FinePixelsPerUnit ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT);
+}
+
 void BeginPicturePage(PictureSurface& picture, const PageLayout& layout, const ConvertOptions& options) {
   ++picture.pages;
   const bool paint = PaintsBackground(picture.kind, options);

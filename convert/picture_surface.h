@@ -40,6 +40,11 @@ bool CreatePictureSurface(PictureSurface& picture, PictureKind kind, const PageL
                           PictureOutput& output, const std::string& title);
 // A context that draws as a plotter pen: round ends and joins.
 cairo_t* CreatePenContext(cairo_surface_t* surface);
+// A PNG's antialiasing for its layout: where a pixel is finer than about
+// 1/8 mm (200 dpi and more), cairo's fast antialiasing, whose coarser
+// coverage cannot be told from the full one there and which strokes in
+// two thirds of the time.
+void ChooseAntialias(cairo_t* context, const PageLayout& layout);
 // Starts a page of this layout (a PDF page may differ in size from the
 // last) with the background painted where the options ask for one; a
 // PNG's is painted with the drawing (PaintPictureBackground).
