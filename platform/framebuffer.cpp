@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -76,9 +78,31 @@ void WalkLine(std::int64_t m0, int ms, std::int64_t length, std::int64_t n0, int
   }
 }
 
+// The same walk for a line whose ends both lie on the screen, as most lines
+// of a plot do: every step does, so nothing is clipped, and the walk moves a
+// pointer through the pixels (q(0) = 0 with the rest L, as above).
+void WalkLineOnScreen(std::uint8_t* pixel, std::ptrdiff_t majorStep, int length, std::ptrdiff_t minorStep, int minor,
+                      std::uint8_t ink) {
+  const int twoLength = 2 * length, twoMinor = 2 * minor;
+  int rest = length;
+  for (int i = 0;; ++i) {
+    *pixel = ink;
+    if (i == length) return;  // the pointer never leaves the screen
+    pixel += majorStep;
+    rest += twoMinor;
+    if (rest >= twoLength) {
+      rest -= twoLength;
+      pixel += minorStep;
+    }
+  }
+}
+
 }  // namespace
 
-void DrawLine(int x1, int y1, int x2, int y2, int colour) {
+namespace {
+
+// A line that leaves the screen: the clipped walk.
+[[gnu::noinline]] void DrawClippedLine(int x1, int y1, int x2, int y2, int colour) {
   Screen& s = TheScreen();
   std::uint8_t* const pixels = s.pixels.data();
   const std::int64_t width = s.width;
@@ -100,6 +124,31 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
     WalkLine(y1, sy, ady, x1, sx, adx, s.height - 1, s.width - 1,
              [=](std::int64_t y, std::int64_t x) { pixels[y * width + x] = ink; });
   }
+}
+
+}  // namespace
+
+void DrawLine(int x1, int y1, int x2, int y2, int colour) {
+  Screen& s = TheScreen();
+  const auto onScreen = [&s](int x, int y) {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(s.width) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(s.height);
+  };
+  if (!onScreen(x1, y1) || !onScreen(x2, y2)) [[unlikely]] {
+    DrawClippedLine(x1, y1, x2, y2, colour);
+    return;
+  }
+  // Both ends on the screen (coordinates below 2^15): plain ints.
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const std::ptrdiff_t width = s.width;
+  std::uint8_t* const first = s.pixels.data() + std::ptrdiff_t(y1) * width + x1;
+  const std::ptrdiff_t columnStep = dx < 0 ? -1 : 1, rowStep = dy < 0 ? -width : width;
+  const auto ink = static_cast<std::uint8_t>(colour);
+  if (adx >= ady)
+    WalkLineOnScreen(first, columnStep, adx, rowStep, ady, ink);
+  else
+    WalkLineOnScreen(first, rowStep, ady, columnStep, adx, ink);
 }
 
 void ClearFramebuffer() {

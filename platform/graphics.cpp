@@ -12,7 +12,9 @@
 #include "platform/end_of_run.h"
 #include "platform/graphics_internal.h"
 
-Screen& TheScreen() {
+Screen* ScreenMade = nullptr;
+
+Screen& MakeTheScreen() {
   static Screen screen;
   return screen;
 }

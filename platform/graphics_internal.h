@@ -60,7 +60,15 @@ struct Screen {
   GraphicsWindowStyle style;
 };
 
-Screen& TheScreen();
+// The one screen, made at its first use (so that no other start-up code
+// finds it unmade); the inline way to it, as every line and pixel asks.
+Screen& MakeTheScreen();
+extern Screen* ScreenMade;
+inline Screen& TheScreen() {
+  if (ScreenMade == nullptr) [[unlikely]]
+    ScreenMade = &MakeTheScreen();
+  return *ScreenMade;
+}
 
 // ---- the framebuffer (framebuffer.cpp) ----
 // The framebuffer of the usual size times `scale`, cleared.

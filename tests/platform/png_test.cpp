@@ -71,6 +71,58 @@ TEST(Checksums, KnownValues) {
   EXPECT_EQ(Adler32(reinterpret_cast<const std::uint8_t*>(wiki.data()), wiki.size()), 0x11E60398u);
 }
 
+// The checksums by their definitions, a bit and a byte at a time.
+std::uint32_t CrcBitByBit(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to, std::uint32_t crc) {
+  crc = ~crc;
+  for (std::size_t i = from; i < to; ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return ~crc;
+}
+
+std::uint32_t AdlerByteByByte(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to,
+                              std::uint32_t adler) {
+  std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+  for (std::size_t i = from; i < to; ++i) {
+    a = (a + bytes[i]) % 65521;
+    b = (b + a) % 65521;
+  }
+  return b << 16 | a;
+}
+
+TEST(Checksums, AsTheirDefinitionsAtEveryLengthStartAndSplit) {
+  // Eight bytes at a time and sums reduced every 5552 bytes: lengths and
+  // starts around those steps, bytes of 0xFF (the largest sums), and runs
+  // split in two and chained.
+  std::vector<std::uint8_t> bytes(3 * 5552 + 300);
+  std::uint32_t seed = 12345;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bytes[i] = i < 2 * 5552 ? static_cast<std::uint8_t>(seed >> 24) : 0xFF;
+  }
+  for (std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{5550}}) {
+    std::uint32_t crc = 0, adler = 1;  // of the bytes from `from` to `done`, by the definitions
+    std::size_t done = from;
+    for (std::size_t to = from; to <= bytes.size(); to += to < from + 40 ? 1 : 997) {
+      crc = CrcBitByBit(bytes, done, to, crc);
+      adler = AdlerByteByByte(bytes, done, to, adler);
+      done = to;
+      ASSERT_EQ(Crc32(bytes.data() + from, to - from), crc) << from << ".." << to;
+      ASSERT_EQ(Adler32(bytes.data() + from, to - from), adler) << from << ".." << to;
+    }
+  }
+  const std::size_t split = 5555;
+  EXPECT_EQ(Crc32(bytes.data() + split, bytes.size() - split, Crc32(bytes.data(), split)),
+            CrcBitByBit(bytes, 0, bytes.size(), 0));
+  EXPECT_EQ(Adler32(bytes.data() + split, bytes.size() - split, Adler32(bytes.data(), split)),
+            AdlerByteByByte(bytes, 0, bytes.size(), 1));
+  // The largest sums of all: every byte 0xFF from a start just below the modulus.
+  const std::vector<std::uint8_t> ones(20000, 0xFF);
+  const std::uint32_t largest = 65520u << 16 | 65520u;
+  EXPECT_EQ(Adler32(ones.data(), ones.size(), largest), AdlerByteByByte(ones, 0, ones.size(), largest));
+}
+
 TEST(IndexedPng, HoldsHeaderPaletteAndEveryPixel) {
   const int width = 300;
   const int height = 500;  // more than 65535 bytes: several stored blocks
