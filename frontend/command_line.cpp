@@ -43,8 +43,8 @@ std::string PlotRefusal(const ByteFile& file) {
 }
 
 // A word that can only be meant as a plot: it names a file, or has the
-// point, "@" or "#" of a plot's name; other words of the LaserJet programs'
-// old command line ("v", "/x") mean nothing in a dialog run, as before.
+// point, "@" or "#" of a plot's name; other words ("v", "/x") leave the
+// LaserJet programs in their dialog run, which takes no notice of them.
 // The plot opens as given, or as NAME#N: page N of NAME.
 bool PlotOpens(const std::string& given, ByteFile& probe) {
   std::string spec = given;
@@ -281,8 +281,8 @@ CommandLineResult ReadCommandLine(int argc, char** argv, const CommandLineRules&
     if (word == "--help") return {CommandLineUse::Help, {}, false};
     if (word == "--version") return {CommandLineUse::Version, {}, false};
   }
-  // Without an option or a plot the dialog runs as it always has: the
-  // LaserJet programs look at their first word only.
+  // Without an option or a plot the dialog runs: the LaserJet programs
+  // look at their first word only.
   bool commandLine = false;
   for (const std::string& word : words) {
     const bool option = word.size() > 1 && word[0] == '-';  // "-@..." is standard input, placed

@@ -43,8 +43,8 @@ PageSegment RoundSegment(const SinkPage& page, int kind);
 
 // The extent of a pass's rounded page coordinates. Kept signed and wide, so
 // that a plot reaching above or left of the page origin keeps its true
-// minimum; the start values are those of the unsigned 16-bit extent
-// (minima 65535, maxima 0), so an empty pass reports as it always has.
+// minimum. It starts as an unsigned 16-bit extent would (minima 65535,
+// maxima 0), and an empty pass reports those values.
 struct PlotExtent {
   std::int32_t minX, minY, maxX, maxY;
 };

@@ -1,7 +1,8 @@
 // Job memory comes from the C heap, and blocks of 2 MiB and more are mapped
 // on their own, aligned to 2 MiB and offered to the kernel for huge pages:
 // a page of millions of vectors then takes a page fault every 2 MiB instead
-// of every 4 KiB, which was a tenth of a printing program's time. The
+// of every 4 KiB (faults every 4 KiB cost a tenth of a printing program's
+// time). The
 // free-block estimate keeps the band programs from asking for more than the
 // machine can give.
 #include "platform/memory.h"

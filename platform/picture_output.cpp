@@ -22,7 +22,7 @@ void KeepStandardOutputForPictures() {
   if (PictureStandardOutput != STDOUT_FILENO) return;
   std::fflush(stdout);
   const int kept = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (kept < 0) return;  // then text and pictures share it, as before
+  if (kept < 0) return;  // then text and pictures share standard output
   if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
     ::close(kept);
     return;

@@ -1,7 +1,7 @@
 // --help and --version of the five real programs: usage and version on
 // standard output, nothing on standard error, exit code 0, no dialog and no
-// file made. The switches the programs already had keep their meaning, and
-// the viewer shows a plot file that happens to carry such a name.
+// file made. The programs' other switches keep their meaning, and the
+// viewer shows a plot file that happens to carry such a name.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -62,8 +62,8 @@ TEST_F(Fonts, DefinitionsSelectedBySsAndSaSetTheCharacterSize) {
       {"SD2,1,4,14;", 14 * Point * StickWidth / StickHeight, 14 * Point},
       {"SA;SD2,1,4,14;", 75, 108},
       {"SD2,1,4,14;DF;SS;", 75, 108},
-      // SI and SR set the size afterwards as before, and then the fonts
-      // keep it, until DF or IN.
+      // SI and SR after the font set the size, and then the fonts keep it,
+      // until DF or IN.
       {"SD2,1,4,14;SS;SR;", 75, 108},
       {"SD2,1,4,14;SS;SI0.5,1;", 200, 400},
       {"SR;SD2,1,4,14;SS;", 75, 108},

@@ -3,7 +3,7 @@
 // width in 300 dpi dots, counted across a line of the decoded page;
 // hpgl-to-png draws the viewer's wide lines and nearest colours; the
 // METAFONT converter keeps its own widths. A file that gives no width, or
-// only the thinnest, prints exactly as before.
+// only the thinnest, prints at the dialog's thicknesses alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ScreenMode, ::testing::ValuesIn(ModeCases),
                          });
 
 // The composing programs' window style without a window: the dialog's text
-// mode and the preview's graphics mode come and go as before.
+// mode and the preview's graphics mode come and go as they do without it.
 TEST(PreviewWindowStyle, WithoutAWindowModesSwitchAsBefore) {
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
