@@ -87,11 +87,23 @@ bool AskYesNo(const std::string& question) {
   return IsYes(ConsoleReadLine());
 }
 
-void InterpretJobFiles(bool closeAfter) {
+void InterpretJobFiles() {
   for (int i = 1; i <= Job.count; ++i) {
     InterpretJobFile(i);
-    if (closeAfter) CloseByteFile(Job.files[i - 1].file);
+    CloseByteFile(Job.files[i - 1].file);
   }
+}
+
+// The counting pass: the pens in use, nothing written or stored. Over the
+// last file, without a screen to draw on, the labels, arcs, fills and
+// clipped lines after the page's first mark are not drawn: the state they
+// would leave goes nowhere, as the output pass starts afresh.
+void CountPens() {
+  for (int i = 1; i <= Job.count; ++i) {
+    PenSelectionsOnly = i == Job.count && !PreviewRequested && !DrawnExtent.on;
+    InterpretJobFile(i);
+  }
+  PenSelectionsOnly = false;
 }
 
 void PrintPage(const std::string& name, bool relative) {
@@ -129,8 +141,7 @@ void RunJob() {
     LogPlacements(Log);
     ResetDeskJetPass();
     if (Answers.hpgl) OpenHpglOutput(&Log);
-    // The counting pass: the pens in use, nothing written or stored.
-    InterpretJobFiles(false);
+    CountPens();
     if (DeskJetJob.pclOutput) {
       AskPclDestination(Log);
       if (Answers.asked)
@@ -140,7 +151,7 @@ void RunJob() {
     }
     DialogActive = false;
     ResetDeskJetPass();
-    InterpretJobFiles(true);
+    InterpretJobFiles();
     if (DeskJetJob.pclOutput) PrintPage(Answers.pclName, Answers.relative);
     if (HpglOutput.on) FinishHpglOutput();
   }

@@ -16,6 +16,8 @@
 //                                          ShownPage; CountPlotPages() counts its pages)
 //   SetInputBytes(bytes, size)             or a plot held in memory, in place of the file
 //   DialogActive                           set while the program's dialog or counting pass runs
+//   PenSelectionsOnly                      set while a pass only learns the pens: lines after
+//                                          the shown page's first mark are not drawn
 //   HpglOutput, WriteHpgl...               the transformed HP-GL output of the printing programs
 //   CurrentPlotFrame()                     the plotter's page, or a PCL job's picture frame
 //   Plotter.selectedPenWidthMm, penWidthMm, SelectedPenColour(), PenColourOf()

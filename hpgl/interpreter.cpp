@@ -26,6 +26,7 @@
 #include "platform/format.h"
 
 bool DialogActive = false;
+bool PenSelectionsOnly = false;
 
 bool PassThroughActive() {
   return Variant.passThrough && HpglOutput.on && !(Variant.passThroughNeedsDialogOff && DialogActive) &&

@@ -178,6 +178,8 @@ void SendSegment(double x1, double y1, double x2, double y2) {
 }
 
 void DrawSegment(double x1, double y1, double x2, double y2) {
+  if (PenSelectionsOnly && PlotPages.marked && !PlotPages.hidden) [[unlikely]]
+    return;
   const double X = Plotter.windowHalfWidth, Y = Plotter.windowHalfHeight;
   // Most segments lie inside the window; NaN fails these tests.
   bool inside = ClipCode(x1, X) == 0 && ClipCode(y1, Y) == 0 && ClipCode(x2, X) == 0 && ClipCode(y2, Y) == 0;

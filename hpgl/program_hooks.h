@@ -35,3 +35,11 @@ extern InterpreterVariant Variant;
 // program, its counting pass) runs: sinks then write and store nothing.
 // Defined with the interpreter; the viewer leaves it clear.
 extern bool DialogActive;
+
+// Set by a program while a pass only learns which pens the plot selects (the
+// DeskJet program's counting pass over a job's last file, with no screen
+// drawing): once the shown page holds a mark, DrawSegment draws no more
+// lines. Nothing such a pass sees depends on them any more: the pens are
+// selected and numbers read as before, and the page's next end ends the
+// file, marked either way. Defined with the interpreter; clear otherwise.
+extern bool PenSelectionsOnly;

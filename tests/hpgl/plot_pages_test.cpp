@@ -265,4 +265,61 @@ TEST_F(Pages, ThePagesOfAFileThatMayEndOneAreCounted) {
   EXPECT_EQ(Count(ThreePages), 3);
 }
 
+// A pass that only learns the pens draws no lines through DrawSegment
+// (clipped lines, labels, arcs, fills) after the shown page's first mark,
+// and selects every pen and reports every malformed number as a
+// whole pass does: pens after the page's end, in labels, fills, arcs and
+// after a line that lies outside the window, pages shown later.
+struct PenPassCase {
+  const char* label;
+  std::string plot;
+  int page;
+};
+
+class PenSelections : public Pages, public ::testing::WithParamInterface<PenPassCase> {
+ protected:
+  void TearDown() override {
+    PenSelectionsOnly = false;
+    Pages::TearDown();
+  }
+};
+
+TEST_P(PenSelections, APassThatOnlyLearnsThePensSelectsThemAsAWholePass) {
+  const PenPassCase& c = GetParam();
+  ShownPage = c.page;
+  const std::vector<SinkCall> whole = RunPlot(c.plot);
+  const std::vector<int> wholePens = SelectedPens;
+  const std::string wholeConsole = CapturedConsole;
+  PenSelectionsOnly = true;
+  const std::vector<SinkCall> pens = RunPlot(c.plot);
+  PenSelectionsOnly = false;
+  EXPECT_EQ(SelectedPens, wholePens);
+  EXPECT_EQ(CapturedConsole, wholeConsole);
+  // Fewer dots and lines reach the sink: the label's strokes and the
+  // clipped lines after the page's first mark are left out.
+  std::size_t wholeMarks = 0, pensMarks = 0;
+  for (const SinkCall& call : whole) wholeMarks += call.kind != SinkMove;
+  for (const SinkCall& call : pens) pensMarks += call.kind != SinkMove;
+  EXPECT_LT(pensMarks, wholeMarks);
+}
+
+std::string PenPassLabel(const ::testing::TestParamInfo<PenPassCase>& info) { return info.param.label; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Plots, PenSelections,
+    ::testing::Values(
+        PenPassCase{"AfterThePageEnd", "IN;SP1;PU0,0;PD100,0,100,100;LBAB\x03;SP2;PD0,0;PG;SP3;PD5,5;", 1},
+        PenPassCase{"MalformedNumbers", "IN;SP1;PU0,0;PD100,0;LBAB\x03;PA1.2.3,5;SP2;PD5,5,1.2.3,7;SP4;PG;SP5;", 1},
+        PenPassCase{"LabelsArcsAndFills",
+                    "IN;SP1;PU0,0;PD100,0;LBA;SP2\x03;SP3;CI50;SP4;RA200,200;SP5;AA0,0,90;SP6;PU;PD500,500;", 1},
+        PenPassCase{"OutsideTheWindow",
+                    "IN;IW0,0,1000,1000;SP1;PU0,0;PD100,0;PU500,500;PD6000,6000;SP2;PD0,0;PG;SP3;", 1},
+        PenPassCase{"AHiddenPageEndsOutsideTheWindow",
+                    "IN;IW0,0,1000,1000;SP1;PU0,0;PD100,0,5000,5000;PG;SP2;PD;PU50,50;PD60,60,70,70;LBAB\x03;SP3;PG;"
+                    "SP4;PD1,1;",
+                    2},
+        PenPassCase{"ALaterPage", "IN;SP1;PU0,0;PD100,0;PG;SP2;PD0,0;PD100,100;LBAB\x03;SP3;PG;SP4;PD1,1;", 2},
+        PenPassCase{"NothingBeforeAPageEnd", "IN;SP1;PG;PU0,0;SP2;PD100,0,100,100;LBAB\x03;SP3;PG;SP4;", 1}),
+    PenPassLabel);
+
 }  // namespace
