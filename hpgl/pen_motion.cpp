@@ -102,8 +102,9 @@ namespace {
 // stands at the next instruction. Rotated is whether RO has turned the
 // coordinate system: decided once for a run of plot instructions, so that
 // the unturned points take no extra step.
-template <bool Rotated>
-[[gnu::always_inline]] inline void PlotInstruction(unsigned char secondLetter) {
+
+// The mode that PA, PR, PU or PD sets before its coordinates.
+[[gnu::always_inline]] inline void SetPlotMode(unsigned char secondLetter) {
   PlotterState& s = Plotter;
   switch (secondLetter) {
     case 'A': s.relativePlot = false; break;
@@ -112,12 +113,24 @@ template <bool Rotated>
     case 'D': s.penDown = true; break;
   }
   if (secondLetter == 'U' && s.lineType > 0) StartPattern(s.lineType, s.pattern.patternPercent);
+}
+
+// PA, PR, PU or PD without coordinates, after its mode is set.
+[[gnu::always_inline]] inline void PlotWithoutPoints(unsigned char secondLetter) {
+  // Lowering the pen where it stands marks a dot; PA, PR and PU without
+  // coordinates only change the modes, even while the pen is down.
+  const PlotterState& s = Plotter;
+  if (secondLetter == 'D' && s.lineType <= 0 && !s.polygonMode && InsideWindow(s.penX, s.penY))
+    SinkOnPage(s.penX, s.penY, SinkPoint);
+}
+
+template <bool Rotated>
+[[gnu::always_inline]] inline void PlotInstruction(unsigned char secondLetter) {
+  PlotterState& s = Plotter;
+  SetPlotMode(secondLetter);
   SkipToParameter();
   if (!NumberFollows()) {
-    // Lowering the pen where it stands marks a dot; PA, PR and PU without
-    // coordinates only change the modes, even while the pen is down.
-    if (secondLetter == 'D' && s.lineType <= 0 && !s.polygonMode && InsideWindow(s.penX, s.penY))
-      SinkOnPage(s.penX, s.penY, SinkPoint);
+    PlotWithoutPoints(secondLetter);
     return;
   }
   for (;;) {
@@ -147,6 +160,22 @@ template <bool Rotated>
   for (;;) {
     PlotInstruction<Rotated>(secondLetter);
     if (Reader.exhausted || Variant.stopOnKey || Reader.currentChar != 'P') return;
+    // "PD;PA" and "PU;PA", as gnuplot writes every point: the pen's
+    // instruction is taken here, and the reader is left where the main loop
+    // would leave it, at the A (all four bytes before the block's last).
+    const int position = Reader.position;
+    if (position + 3 < Reader.count - 1) {
+      const unsigned char* bytes = Reader.buffer + position;
+      if ((bytes[0] == 'D' || bytes[0] == 'U') && bytes[1] == ';' && bytes[2] == 'P' && bytes[3] == 'A') {
+        SetPlotMode(bytes[0]);
+        PlotWithoutPoints(bytes[0]);
+        Reader.previousChar = ';';
+        Reader.currentChar = 'A';
+        Reader.position = position + 4;
+        secondLetter = 'A';
+        continue;
+      }
+    }
     SkipToLetter();
     secondLetter = Reader.currentChar;
     if (secondLetter != 'A' && secondLetter != 'R' && secondLetter != 'U' && secondLetter != 'D') {

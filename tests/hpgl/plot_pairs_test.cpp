@@ -142,6 +142,49 @@ TEST_F(PlotRunTest, RunsOfPlotInstructionsDrawAsSeparateOnes) {
   }
 }
 
+// Compares every sink call, the pen and the pattern state at the call.
+void ExpectSameCalls(const std::vector<SinkCall>& calls, const std::vector<SinkCall>& expected,
+                     const std::string& what) {
+  ASSERT_EQ(calls.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].kind, expected[i].kind) << what << ", call " << i;
+    EXPECT_EQ(calls[i].x, expected[i].x) << what << ", call " << i;
+    EXPECT_EQ(calls[i].y, expected[i].y) << what << ", call " << i;
+    EXPECT_EQ(calls[i].penX, expected[i].penX) << what << ", call " << i;
+    EXPECT_EQ(calls[i].penY, expected[i].penY) << what << ", call " << i;
+  }
+}
+
+TEST_F(PlotRunTest, GnuplotsPenInstructionBeforeEachPairActsAsAnyOtherSpelling) {
+  // "PD;PA" and "PU;PA" as gnuplot writes them before every point: the dot
+  // of PD, PU's restart of the dash pattern and polygon mode's silence are
+  // the same as with a blank after the pen's letter, which is read the
+  // general way, wherever the block ends.
+  const std::string Solid = "PU;PA100,200;\nPD;PA300,400;\nPU;PA500,600;\nPD;PA500,700;\n";
+  ExpectSteps(RunPlot(Solid + Trailer),
+              {{SinkMove, 100, 200}, {SinkPoint, 100, 200}, {SinkDraw, 300, 400}, {SinkMove, 500, 600},
+               {SinkPoint, 500, 600}, {SinkDraw, 500, 700}},
+              Solid.c_str());
+  const std::string plots[] = {
+      Solid,
+      "IP0,0,3000,4000;LT2,2;PU;PA100,200;PD;PA330,400;PD;PA345,470;PU;PA500,600;PD;PA520,780;PD;PA600,600;",
+      "LT0;PU;PA100,200;PD;PA300,400;PU;PA500,600;PD;PA500,700;",
+      "PM0;PU;PA100,100;PD;PA200,100;PD;PA200,200;PU;PA300,300;PD;PA400,300;PM2;FP;EP;",
+      "PD;PA100,100;PD;PR10,10;PU;PA-5,-7;PD;PA;PU;PA1,2;",
+  };
+  for (const std::string& plot : plots) {
+    std::string general = plot;
+    for (std::size_t at = general.find(";PA"); at != std::string::npos; at = general.find(";PA", at + 3))
+      general.insert(at, " ");
+    const std::vector<SinkCall> expected = RunPlot(general + Trailer);
+    ASSERT_FALSE(expected.empty()) << general;
+    ExpectSameCalls(RunPlot(plot + Trailer), expected, plot);
+    for (std::size_t before = 1; before <= plot.size() + 8; ++before)
+      ExpectSameCalls(RunPlot(BlockEndFiller(before) + plot + Trailer), expected,
+                      plot + " with the block end " + std::to_string(before) + " bytes in");
+  }
+}
+
 TEST_F(PlotRunTest, APAsLetterThatEndsTheFileIsNoInstruction) {
   // The P is the file's last byte: no PA follows to end relative plotting.
   RunPlot("PR10,10P");
