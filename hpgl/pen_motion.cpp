@@ -65,10 +65,12 @@ namespace {
     // Recorded, not drawn.
     AddPolygonPoint(s.pendingX, s.pendingY, s.penDown);
   } else if (s.penDown) {
-    if (s.lineType != 0 && InsideWindow(s.penX, s.penY) && InsideWindow(s.pendingX, s.pendingY)) {
+    if (s.lineType != 0 && !PenSelectionsOnly && InsideWindow(s.penX, s.penY) &&
+        InsideWindow(s.pendingX, s.pendingY)) {
       // A segment inside the window, which DrawSegment would send as it is
       // (most segments of a plot); the pen stands at its start. Solid lines
-      // are sent here.
+      // are sent here. (A pass that only learns the pens leaves the lines
+      // to DrawSegment, which knows when to stop drawing them.)
       if (s.pendingX != s.penX || s.pendingY != s.penY) {
         if (s.lineType == -1)
           SinkOnPage(s.pendingX, s.pendingY, SinkDraw);

@@ -319,7 +319,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "SP4;PD1,1;",
                     2},
         PenPassCase{"ALaterPage", "IN;SP1;PU0,0;PD100,0;PG;SP2;PD0,0;PD100,100;LBAB\x03;SP3;PG;SP4;PD1,1;", 2},
-        PenPassCase{"NothingBeforeAPageEnd", "IN;SP1;PG;PU0,0;SP2;PD100,0,100,100;LBAB\x03;SP3;PG;SP4;", 1}),
+        PenPassCase{"NothingBeforeAPageEnd", "IN;SP1;PG;PU0,0;SP2;PD100,0,100,100;LBAB\x03;SP3;PG;SP4;", 1},
+        // Solid and dashed lines inside the window, which the pen motion
+        // sends without DrawSegment's clipping in a whole pass.
+        PenPassCase{"LinesInsideTheWindow", "IN;SP1;PU;PA0,0;PD;PA100,0;PD;PA100,100;SP2;PD;PA0,100;PG;SP3;", 1},
+        PenPassCase{"DashedLinesInsideTheWindow", "IN;SP1;LT2;PU0,0;PD3000,0,3000,3000;SP2;PD0,3000;SP3;", 1}),
     PenPassLabel);
 
 }  // namespace
