@@ -29,7 +29,7 @@
 set -uo pipefail
 LC_ALL=C
 
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 ROOT=$PWD
 runs=5
 work=out/compare-convert
@@ -65,7 +65,8 @@ label_plot=$work/labels-$labels.plt
 plots=("$surface" "$label_plot" "$ROOT"/tests/data/*.hpgl)
 
 ours_command() {
-  local kind=$1 plot=$2 out=$work/ours.$kind
+  local kind=$1 plot=$2
+  local out=$work/ours.$kind
   case $kind in
     png) echo "$convert" --dpi 300 "$plot" "$out" ;;
     *) echo "$convert" --true-size "$plot" "$out" ;;
