@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole test suite: installs what is missing, then
+# The whole test suite: installs what is missing, then builds with every
+# warning an error (PLOT_WERROR):
 #   1. a normal build in build/ and its tests,
 #   2. an address/undefined-behaviour sanitizer build in build-asan/ and its tests,
 #   3. the libFuzzer targets built with clang in build-fuzz/, each run briefly
@@ -123,7 +124,7 @@ build() {
 
 # --- 1. normal build ---------------------------------------------------------
 step "Normal build (build/)"
-if build build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT_SANITIZE=OFF -DPLOT_FUZZ=OFF; then
+if build build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT_SANITIZE=OFF -DPLOT_FUZZ=OFF -DPLOT_WERROR=ON; then
   step "Tests (build/)"
   run_ctest build || fail "tests in build/"
 else
@@ -136,7 +137,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_retu
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Leaks inside the X11 and SDL client libraries are theirs, not ours.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tools/lsan.supp:print_suppressions=0}
-if build build-asan -- -DCMAKE_BUILD_TYPE=Debug -DPLOT_SANITIZE=ON -DPLOT_BENCH=OFF -DPLOT_FUZZ=OFF; then
+if build build-asan -- -DCMAKE_BUILD_TYPE=Debug -DPLOT_SANITIZE=ON -DPLOT_BENCH=OFF -DPLOT_FUZZ=OFF -DPLOT_WERROR=ON; then
   step "Tests (build-asan/)"
   run_ctest build-asan || fail "tests in build-asan/"
 else
@@ -172,7 +173,7 @@ run_fuzzer() {
 
 step "Fuzz targets (build-fuzz/)"
 if cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DPLOT_FUZZ=ON -DPLOT_SANITIZE=ON -DPLOT_TESTS=OFF -DPLOT_BENCH=OFF &&
+  -DPLOT_FUZZ=ON -DPLOT_SANITIZE=ON -DPLOT_TESTS=OFF -DPLOT_BENCH=OFF -DPLOT_WERROR=ON &&
   cmake --build build-fuzz -j "$JOBS" --target fuzz_interpreter fuzz_pcl fuzz_encoded_polyline fuzz_fill fuzz_page; then
   run_fuzzer fuzz_interpreter "$FUZZ_SECONDS" fuzz/corpus fuzz/hpgl.dict
   run_fuzzer fuzz_pcl "$PCL_FUZZ_SECONDS" fuzz/corpus-pcl fuzz/pcl.dict
