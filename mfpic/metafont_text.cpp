@@ -1,5 +1,7 @@
 // The lines of the METAFONT file and the page extent.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -49,15 +51,16 @@ constexpr char LineRecordKind = 1;
 }  // namespace
 
 char* WriteLineRecord(char* out, const SinkPage& page) {
-  *out = LineRecordKind;
-  const double points[4] = {page.fromX, page.fromY, page.toX, page.toY};
-  std::memcpy(out + 1, points, sizeof points);
+  const std::uint64_t words[5] = {RecordKindWord(LineRecordKind), std::bit_cast<std::uint64_t>(page.fromX),
+                                  std::bit_cast<std::uint64_t>(page.fromY), std::bit_cast<std::uint64_t>(page.toX),
+                                  std::bit_cast<std::uint64_t>(page.toY)};
+  StoreRecordWords(out, words, 5);
   return out + MfLineRecordSize;
 }
 
 const char* MfLineRecordText(const char* record, char*& out) {
   double points[4];
-  std::memcpy(points, record + 1, sizeof points);
+  std::memcpy(points, record + RecordWord, sizeof points);
   out = WriteLineCommandLine(out, MetafontX(points[0], points[1]), MetafontY(points[0], points[1]),
                              MetafontX(points[2], points[3]), MetafontY(points[2], points[3]));
   return record + MfLineRecordSize;

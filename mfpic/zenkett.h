@@ -3,6 +3,8 @@
 // clockwise: page y becomes the character's x, and page x, counted back from
 // the far edge at 10300 plotter units, becomes its y; both in cm.
 #pragma once
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "frontend/page_mapping.h"
@@ -17,6 +19,11 @@ constexpr double MfPointsPerCm = 28.45;
 // The extent of a page's drawing in METAFONT coordinates (cm).
 struct MfExtent {
   double xneg, xpos, yneg, ypos;
+  // The box of the page points that widened it so far (plotter units): the
+  // METAFONT coordinates grow with page y and fall with page x, so a page
+  // point inside the box widens nothing (WidenMfExtentByPage).
+  double pageMinX = std::numeric_limits<double>::infinity(), pageMaxX = -std::numeric_limits<double>::infinity();
+  double pageMinY = std::numeric_limits<double>::infinity(), pageMaxY = -std::numeric_limits<double>::infinity();
 };
 
 struct MetafontOutput {
@@ -47,13 +54,25 @@ char* WriteLineCommandLine(char* out, double a1, double b1, double a2, double b2
 // blocks of records (WriteTextInBlocks) with MfLineRecordText as their
 // encoder: the writer thread makes the line of it as WriteLineCommandLine
 // does, to the last digit.
-constexpr std::size_t MfLineRecordSize = 1 + 4 * sizeof(double);
+constexpr std::size_t MfLineRecordSize = RecordWord + 4 * sizeof(double);  // the kind in a word of its own
 char* WriteLineRecord(char* out, const SinkPage& page);
 const char* MfLineRecordText(const char* record, char*& out);
 std::string BoundsLine(const MfExtent& extent);
 std::string PenWidthLine(double points);
 void StartMfExtent(MfExtent& extent);  // empty: nothing drawn yet
 void WidenMfExtent(MfExtent& extent, double a, double b);
+// WidenMfExtent with the METAFONT coordinates of a page point, which are
+// only worked out (two divisions) for a point outside the box of the page
+// points before it.
+inline void WidenMfExtentByPage(MfExtent& extent, double pageX, double pageY) {
+  if (pageX >= extent.pageMinX && pageX <= extent.pageMaxX && pageY >= extent.pageMinY && pageY <= extent.pageMaxY)
+    return;
+  WidenMfExtent(extent, MetafontX(pageX, pageY), MetafontY(pageX, pageY));
+  extent.pageMinX = std::min(extent.pageMinX, pageX);
+  extent.pageMaxX = std::max(extent.pageMaxX, pageX);
+  extent.pageMinY = std::min(extent.pageMinY, pageY);
+  extent.pageMaxY = std::max(extent.pageMaxY, pageY);
+}
 void AddMargins(MfExtent& extent);  // 3 % of the size on every side
 // The bounds of the character a page becomes: the drawing's extent with its
 // margins, or, when nothing was drawn (the extent is still empty), the

@@ -46,8 +46,8 @@ void LineSink(double x, double y, int kind) {
     if (drawn) {
       // A dot is a line of zero length, which the round pen turns into a dot.
       const double fromX = kind == SinkDraw ? page.fromX : page.toX, fromY = kind == SinkDraw ? page.fromY : page.toY;
-      WidenMfExtent(Metafont.extent, MetafontX(fromX, fromY), MetafontY(fromX, fromY));
-      WidenMfExtent(Metafont.extent, MetafontX(page.toX, page.toY), MetafontY(page.toX, page.toY));
+      WidenMfExtentByPage(Metafont.extent, fromX, fromY);
+      WidenMfExtentByPage(Metafont.extent, page.toX, page.toY);
     }
     PreviewSink(page, kind);
     return;

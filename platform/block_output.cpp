@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/processors.h"
 
 namespace {
@@ -93,7 +97,7 @@ struct BlockWriter {
                                   static_cast<std::size_t>(static_cast<unsigned char>(record[2])) << 8;
         std::memcpy(out, record + TextRecordHead, count);
         out += count;
-        record += TextRecordHead + count;
+        record += WholeRecordWords(TextRecordHead + count);
       } else {
         record = encoder(record, out);
       }
@@ -173,6 +177,16 @@ void StartBlockOutput(BlockOutput& out, int fd, bool mayUseThread, RecordEncoder
 
 namespace {
 
+// Records stored past the caches (StoreRecordWords) reach memory before the
+// block is handed on.
+void FenceRecordStores(const BlockWriter& writer) {
+#if defined(__x86_64__)
+  if (writer.encoder != nullptr) _mm_sfence();
+#else
+  (void)writer;
+#endif
+}
+
 void Stop(BlockOutput& out) {
   out.writer.reset();
   out.next = nullptr;
@@ -196,6 +210,7 @@ int MakeBlockRoom(BlockOutput& out, std::size_t size) {
   }
   std::uint64_t number;
   int error;
+  FenceRecordStores(writer);
   {
     std::unique_lock<std::mutex> held(writer.lock);
     number = writer.handedOn;
@@ -221,6 +236,7 @@ int FinishBlockOutput(BlockOutput& out) {
   BlockWriter& writer = *out.writer;
   int error = 0;
   if (writer.threaded) {
+    FenceRecordStores(writer);
     {
       const std::lock_guard<std::mutex> held(writer.lock);
       const std::uint64_t number = writer.handedOn;

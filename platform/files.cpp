@@ -350,18 +350,20 @@ void WriteText(TextFile& file, std::string_view text) {
   if (file.stream == nullptr || text.empty()) return;
   if (IsStarted(file.blocks)) {
     // Blocks of records take text in records of its own.
-    const std::size_t head = file.blocks.records ? TextRecordHead : 0;
+    const bool records = file.blocks.records;
+    const std::size_t head = records ? TextRecordHead : 0;
     while (!text.empty()) {
-      const std::size_t piece = std::min(text.size(), BlockOutputMaxRoom - head);
-      if (const int error = BlockRoom(file.blocks, head + piece); error != 0) TextWriteFailure(file, error);
+      const std::size_t piece = std::min(text.size(), records ? MaxTextRecordText : BlockOutputMaxRoom);
+      const std::size_t size = records ? WholeRecordWords(head + piece) : piece;
+      if (const int error = BlockRoom(file.blocks, size); error != 0) TextWriteFailure(file, error);
       char* out = file.blocks.next;
-      if (head != 0) {
+      if (records) {
         out[0] = TextRecordKind;
         out[1] = static_cast<char>(piece & 0xff);
         out[2] = static_cast<char>(piece >> 8);
       }
       std::memcpy(out + head, text.data(), piece);
-      file.blocks.next = out + head + piece;
+      file.blocks.next = out + size;
       text.remove_prefix(piece);
     }
     return;

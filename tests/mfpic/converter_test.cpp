@@ -2,6 +2,8 @@
 // the number format of the METAFONT text, the extent, and what the sink and
 // the pen choice write while the dialog runs and after it.
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <limits>
 
 #include <filesystem>
 #include <fstream>
@@ -78,6 +80,37 @@ TEST(MetafontExtent, EachBoundWidensOnItsOwn) {
   EXPECT_DOUBLE_EQ(extent.xpos, 0.06);
   EXPECT_DOUBLE_EQ(extent.yneg, -3.09);
   EXPECT_DOUBLE_EQ(extent.ypos, 0.09);
+}
+
+TEST(MetafontExtent, PagePointsWidenItAsTheirMetafontCoordinatesDo) {
+  // The sink widens by page points and skips the division for a point
+  // inside the box of those before it: the bounds must be those of every
+  // point's own coordinates, to the last bit. Points that widen it and
+  // points inside it mixed, with repeats, a restart, a point at infinity
+  // and a NaN, which widens nothing.
+  MfExtent byPage, byCoordinates;
+  StartMfExtent(byPage);
+  StartMfExtent(byCoordinates);
+  std::uint32_t seed = 99;
+  auto next = [&seed](double range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / 16777216.0 * range - range / 4;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    double x = next(i < 100 ? 12000 : 3000 + i), y = next(i < 100 ? 9000 : 2000 + i);
+    if (i == 5000) {
+      StartMfExtent(byPage);
+      StartMfExtent(byCoordinates);
+    }
+    if (i == 7000) x = std::numeric_limits<double>::infinity();
+    if (i == 7001) y = std::numeric_limits<double>::quiet_NaN();
+    WidenMfExtentByPage(byPage, x, y);
+    WidenMfExtent(byCoordinates, MetafontX(x, y), MetafontY(x, y));
+    ASSERT_EQ(byPage.xneg, byCoordinates.xneg) << i;
+    ASSERT_EQ(byPage.xpos, byCoordinates.xpos) << i;
+    ASSERT_EQ(byPage.yneg, byCoordinates.yneg) << i;
+    ASSERT_EQ(byPage.ypos, byCoordinates.ypos) << i;
+  }
 }
 
 // The sink and the pen choice on their own, writing into a scratch file.

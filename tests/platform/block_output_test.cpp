@@ -151,12 +151,15 @@ TEST(TextFileInBlocks, TakesShortWritesRoomAndLinesInOrder) {
   EXPECT_TRUE(written == expected);
 }
 
-// Records for the writer threads: kind 1 is a number written in decimal
-// with a line end, kind 2 the largest text a record may give, so that the
-// text of a block comes out far longer than its records.
+// Records for the writer threads, a word each (the kind, then a number in
+// the second half): kind 1 is the number written in decimal with a line
+// end, kind 2 the largest text a record may give, so that the text of a
+// block comes out far longer than its records.
+constexpr std::size_t TestRecordSize = RecordWord;
+
 const char* TestRecordText(const char* record, char*& out) {
   std::uint32_t number;
-  std::memcpy(&number, record + 1, sizeof number);
+  std::memcpy(&number, record + 4, sizeof number);
   if (record[0] == 1) {
     const std::string text = std::to_string(number) + "\n";
     std::memcpy(out, text.data(), text.size());
@@ -165,7 +168,7 @@ const char* TestRecordText(const char* record, char*& out) {
     std::memset(out, 'a' + static_cast<int>(number % 26), BlockOutputMaxRoom);
     out += BlockOutputMaxRoom;
   }
-  return record + 1 + sizeof number;
+  return record + TestRecordSize;
 }
 
 TEST(TextFileInBlocks, RecordsAndTextComeOutInTheirOrder) {
@@ -187,11 +190,16 @@ TEST(TextFileInBlocks, RecordsAndTextComeOutInTheirOrder) {
       continue;
     }
     const char kind = number % 97 == 1 ? 2 : 1;
-    char* room = TextRoom(file, 1 + sizeof number);
+    char* room = TextRoom(file, TestRecordSize);
     ASSERT_NE(room, nullptr);
-    room[0] = kind;
-    std::memcpy(room + 1, &number, sizeof number);
-    TextWrittenTo(file, room + 1 + sizeof number);
+    // Every other record past the caches, as the converter stores its lines.
+    std::uint64_t words[1] = {RecordKindWord(kind)};
+    std::memcpy(reinterpret_cast<char*>(words) + 4, &number, sizeof number);
+    if (number % 2 == 0)
+      StoreRecordWords(room, words, 1);
+    else
+      std::memcpy(room, words, sizeof words);
+    TextWrittenTo(file, room + TestRecordSize);
     expected += kind == 1 ? std::to_string(number) + "\n"
                           : std::string(BlockOutputMaxRoom, static_cast<char>('a' + number % 26));
   }
