@@ -57,7 +57,10 @@ start_xvfb() {
   local display_file=$LOG_DIR/xvfb-display
   : >"$display_file"
   # -displayfd makes the server pick a free display number and report it.
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_file" \
+  # -noreset keeps the server from starting afresh each time its last client
+  # leaves: that closes every connection still being set up, so a program
+  # starting just as one test's last window or tool goes would be refused.
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$display_file" \
     >"$LOG_DIR/xvfb.log" 2>&1 </dev/null &
   xvfb_pid=$!
   local tries

@@ -19,6 +19,11 @@
 
 namespace {
 
+// How long a test waits for what a sanitizer build of the program does on a
+// loaded machine (a window, a prompt, a drawn line): generous, since each
+// wait ends as soon as its condition holds.
+constexpr double Deadline = 60.0;
+
 // A frame around the plotting area and the screen's diagonal.
 const std::string FramePlot = "PU0,0;PD10300,0,10300,7650,0,7650,0,0,10300,7650;";
 
@@ -44,18 +49,6 @@ class PrivateDisplay : public ::testing::Test {
     options.input = ChildInput::OpenEmpty;  // the answers come as the test sends them
     child_ = StartChild(options);
   }
-  // A busy machine's fresh server now and then refuses the program's first
-  // connection, which then ends at once with the display error: that is the
-  // server's fault, not the program's, so the server and the program are
-  // started once more (at most twice). Any other end stands as it is.
-  bool RefusedByAFreshServer() {
-    if (ChildRunning(child_)) return false;
-    const ChildResult ended = WaitChild(child_, 0);
-    child_ = RunningChild{};
-    StopPrivateXServer(server_, SIGKILL);
-    refused_ += ended.output;
-    return ended.output.find("Cannot open the display") != std::string::npos;
-  }
   bool OutputShows(const std::string& text, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -69,7 +62,6 @@ class PrivateDisplay : public ::testing::Test {
   ScratchFolder dir_;
   PrivateXServer server_;
   RunningChild child_;
-  std::string refused_;  // what the programs said whose display refused them
 };
 
 // Where the program waits when its display goes away.
@@ -98,24 +90,18 @@ TEST_F(PrivateDisplay, ProgramEndsAtOnceWhenTheDisplayGoesAway) {
       name = "mirtan";
       Start(MIRTAN_PATH, {"VIEW"});
       std::string window;
-      bool shown = FindWindowOfProcess(server_.display, child_.pid, 40.0, window);
-      for (int again = 0; !shown && again < 2 && RefusedByAFreshServer(); ++again) {
-        ASSERT_TRUE(StartPrivateXServer(800, 600, server_)) << "Xvfb did not start";
-        Start(MIRTAN_PATH, {"VIEW"});
-        shown = FindWindowOfProcess(server_.display, child_.pid, 40.0, window);
-      }
-      ASSERT_TRUE(shown) << "no window appeared; mirtan " << (ChildRunning(child_) ? "still runs" : "has ended")
-                         << ":\n"
-                         << refused_ << ChildOutputSoFar(child_);
+      ASSERT_TRUE(FindWindowOfProcess(server_.display, child_.pid, Deadline, window))
+          << "no window appeared; mirtan " << (ChildRunning(child_) ? "still runs" : "has ended") << ":\n"
+          << ChildOutputSoFar(child_);
     } else {
       name = "zenkett";
       Start(ZENKETT_PATH, {});
       SendChildInput(child_, "pic\n1\nVIEW\nn\n");
-      ASSERT_TRUE(OutputShows("Do you want a preview? (Y/N) ", 20.0)) << ChildOutputSoFar(child_);
+      ASSERT_TRUE(OutputShows("Do you want a preview? (Y/N) ", Deadline)) << ChildOutputSoFar(child_);
       if (kind == Waiting::PreviewForEnter) {
         SendChildInput(child_, "y\n");
         std::string window;
-        ASSERT_TRUE(FindWindowOfProcess(server_.display, child_.pid, 40.0, window))
+        ASSERT_TRUE(FindWindowOfProcess(server_.display, child_.pid, Deadline, window))
             << "no preview appeared; zenkett " << (ChildRunning(child_) ? "still runs" : "has ended") << ":\n"
             << ChildOutputSoFar(child_);
       } else {
@@ -146,9 +132,9 @@ TEST_F(PrivateDisplay, TerminalIsRestoredWhenTheDisplayGoesAway) {
   PtyChild viewer = StartOnTerminal({MIRTAN_PATH, "VIEW"}, dir_.path(), {{"DISPLAY", server_.display}}, false);
   ASSERT_GT(viewer.pid, 0);
   std::string window;
-  const bool shown = FindWindowOfProcess(server_.display, viewer.pid, 20.0, window);
+  const bool shown = FindWindowOfProcess(server_.display, viewer.pid, Deadline, window);
   // The window is up before the key wait: wait until the terminal left its usual modes.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Deadline);
   while (shown && TerminalIsCooked(viewer.slave) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const bool keysMode = !TerminalIsCooked(viewer.slave);
@@ -190,14 +176,16 @@ TEST_P(DesktopMode, ScreenModeSuitsTheDesktop) {
   if (c.asked != nullptr) env.push_back({"PLOT_SCREEN_MODE", c.asked});
   Start(MIRTAN_PATH, {"VIEW"}, env);
   std::string window;
-  ASSERT_TRUE(FindWindowOfProcess(server_.display, child_.pid, 20.0, window));
+  ASSERT_TRUE(FindWindowOfProcess(server_.display, child_.pid, Deadline, window))
+      << "no window appeared; mirtan " << (ChildRunning(child_) ? "still runs" : "has ended") << ":\n"
+      << ChildOutputSoFar(child_);
   WindowGeometry geometry;
   ASSERT_TRUE(GetWindowGeometry(server_.display, window, geometry));
   EXPECT_EQ(geometry.width, c.windowWidth);
   EXPECT_EQ(geometry.height, c.windowHeight);
   // The lit pixels across the window's middle row, once the line shows.
   int lit = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Deadline);
   do {
     Picture picture;
     ASSERT_TRUE(CaptureScreen(server_.display, dir_.path(), picture));
@@ -209,7 +197,7 @@ TEST_P(DesktopMode, ScreenModeSuitsTheDesktop) {
   } while (std::chrono::steady_clock::now() < deadline);
   EXPECT_EQ(lit, c.lineWidth);
   SendChildInput(child_, " ");
-  const ChildResult result = WaitChild(child_, 10.0);
+  const ChildResult result = WaitChild(child_, Deadline);
   EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 

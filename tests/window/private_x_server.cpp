@@ -46,14 +46,20 @@ bool StartPrivateXServer(int width, int height, PrivateXServer& server) {
     }
     ::setpgid(0, 0);  // Ctrl-C at the test's terminal is the test's
     // -displayfd: the server picks a free display and writes its number.
+    // -noreset: by default the server starts afresh whenever its last
+    // client leaves, and closes every connection still being set up at that
+    // moment; the readiness probe and each xdotool search are such last
+    // clients while the program under test is still connecting, and a busy
+    // machine widens that moment until the program is refused.
     ::execl(XvfbPath, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
+            "-noreset", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(report[1]);
   server.pid = pid;
   std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Generous: a loaded machine can take many seconds to start a server.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
     pollfd request{report[0], POLLIN, 0};
     if (::poll(&request, 1, 200) <= 0) continue;
