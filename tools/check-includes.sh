@@ -4,7 +4,8 @@
 # programs only "hpgl/hpgl.h" (tests, benchmarks and the fuzzers reach its
 # internals on purpose, to test them one by one); the two printer families
 # share only print/, which knows neither of them; the platform layer and the
-# interpreter stand on nothing above them.
+# interpreter stand on nothing above them. A file's project includes stand
+# in one block, sorted by path (after the header the file implements).
 #
 #   tools/check-includes.sh [ROOT]
 #
@@ -59,6 +60,34 @@ while IFS= read -r line; do
     complain "$file" "may not include \"$header\""
   fi
 done < <(sources | xargs -0 -r grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"')
+
+# The project includes of a file stand in one block sorted by path; the
+# header the file implements or tests may come first, on its own or leading
+# the block.
+while IFS= read -r -d '' file; do
+  while IFS= read -r fault; do
+    [[ -n $fault ]] && complain "$file" "$fault"
+  done < <(LC_ALL=C awk -v own="${file%.cpp}.h" '
+    /^#include "/ {
+      path = $0; sub(/^#include "/, "", path); sub(/".*/, "", path)
+      if (!inRun) { inRun = 1; runs++; size[runs] = 0 }
+      at[runs, ++size[runs]] = path
+      next
+    }
+    { inRun = 0 }
+    END {
+      first = 1; blocks = runs
+      # The header the file implements or tests may lead on its own.
+      if (runs > 0 && size[1] == 1) { first = 2; blocks-- }
+      if (blocks > 1) print "project includes in more than one block"
+      for (r = first; r <= runs; r++)
+        for (i = 2; i <= size[r]; i++) {
+          if (r == 1 && i == 2 && at[1, 1] == own) continue
+          if (at[r, i] <= at[r, i - 1])
+            print "\"" at[r, i] "\" out of order after \"" at[r, i - 1] "\""
+        }
+    }' "$file")
+done < <(sources)
 
 if ((broken > 0)); then
   echo "$broken include(s) break the layout"
