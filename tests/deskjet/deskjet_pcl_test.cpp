@@ -3,12 +3,15 @@
 // disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <random>
+#include <string>
 #include <sys/mount.h>
 #include <vector>
 
@@ -209,6 +212,35 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{"LastByteAlone", 284, {255, 0xaa, 27, 0xaa, 0, 0x55}},
                     RunCase{"WholeRow", 285, {255, 0xaa, 28, 0xaa}}),
     [](const testing::TestParamInfo<RunCase>& test) { return std::string(test.param.name); });
+
+// Rows of runs of every length, of few values so that neighbouring runs
+// often hold the same byte: the pairs give the row back, each pair but the
+// last of a long run holds 255 copies, and a pair with fewer is followed by
+// another byte.
+TEST(RunLengthRows, PairsFollowEveryRunOfARandomRow) {
+  std::mt19937 random(29);
+  std::uniform_int_distribution<int> runLength(1, 300), value(0, 3), shortRun(1, 12), kind(0, 2);
+  for (int trial = 0; trial < 3000; ++trial) {
+    unsigned char row[RowBytes];
+    for (int at = 0; at < RowBytes;) {
+      const int n = std::min(kind(random) == 0 ? runLength(random) : shortRun(random), RowBytes - at);
+      std::memset(row + at, value(random) == 0 ? 0xff : value(random), static_cast<std::size_t>(n));
+      at += n;
+    }
+    unsigned char encoded[2 * RowBytes];
+    const int length = RunLengthRow(row, encoded);
+    ASSERT_EQ(length % 2, 0);
+    std::vector<unsigned char> decoded;
+    for (int i = 0; i < length; i += 2) {
+      decoded.insert(decoded.end(), static_cast<std::size_t>(encoded[i]) + 1, encoded[i + 1]);
+      const bool sameNext = i + 2 < length && encoded[i + 3] == encoded[i + 1];
+      if (sameNext) {
+        ASSERT_EQ(encoded[i], 255) << "trial " << trial << ", pair " << i / 2;
+      }
+    }
+    ASSERT_EQ(decoded, std::vector<unsigned char>(row, row + RowBytes)) << "trial " << trial;
+  }
+}
 
 TEST_F(DeskJetPcl, StreamDoesNotDependOnTheBands) {
   // 350 rows of dots, sent as one band of 400 rows and as two of 200.
