@@ -16,6 +16,12 @@ constexpr int MaxRealLength = 371;
 // Widths above this count as this.
 constexpr int MaxFieldWidth = 1000;
 
+// "00" to "99", for two digits a step.
+inline constexpr char RealDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // WriteReal for every number, out of line (see WriteReal).
 char* WriteRealInFull(char* out, double value, int width, int decimals);
 
@@ -47,15 +53,31 @@ inline char* WriteReal(char* out, double value, int width, int decimals) {
   std::memset(out, ' ', 32);
   char* const end = out + (length > width ? length : width);
   char* digit = end;
-  for (int written = 0; written < decimals; ++written) {
+  // Two digits a step where there are two.
+  int written = 0;
+  for (; written + 2 <= decimals; written += 2) {
+    const char* pair = RealDigitPairs + 2 * (whole % 100);
+    whole /= 100;
+    *--digit = pair[1];
+    *--digit = pair[0];
+  }
+  if (written < decimals) {
     *--digit = static_cast<char>('0' + whole % 10);
     whole /= 10;
   }
   if (decimals > 0) *--digit = '.';
-  do {
-    *--digit = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
+  while (whole >= 100) {
+    const char* pair = RealDigitPairs + 2 * (whole % 100);
+    whole /= 100;
+    *--digit = pair[1];
+    *--digit = pair[0];
+  }
+  if (whole >= 10) {
+    *--digit = RealDigitPairs[2 * whole + 1];
+    *--digit = RealDigitPairs[2 * whole];
+  } else {
+    *--digit = static_cast<char>('0' + whole);
+  }
   if (negative) *--digit = '-';
   return end;
 }
