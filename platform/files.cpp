@@ -268,7 +268,12 @@ enum class TextKeeping { AtAnyEnd, WhenComplete };
 bool DashIsStandardOutput = false;
 
 // A duplicate of standard output, which the output may close as its own.
+// A reader that goes away early (a pipe into head) makes the writes fail
+// with their report, as the console's own do, instead of killing the run
+// by SIGPIPE with its log still a temporary.
 int StandardOutputCopy() {
+  struct sigaction current {};
+  if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGPIPE, SIG_IGN);
   const int fd = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) RunTimeIoErrorWhile(errno, "writing standard output");
   return fd;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,41 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailureCase{"HelpOnAFullDevice", MIRTAN_PATH, {"--help"}, "", OutputTo::FullDevice, ENOSPC},
         WriteFailureCase{"UsageLinesIntoAClosedPipe", STRELKO_PATH, {"/?"}, "", OutputTo::ClosedPipe, EPIPE},
         WriteFailureCase{"ViewerUsageOnAFullDevice", MIRTAN_PATH, {}, "", OutputTo::FullDevice, ENOSPC}));
+
+// A program writing its page to standard output for a reader that has gone
+// (a pipe into head that has read enough) ends with the system's error for
+// that output, as a failed console write does, and keeps its run log: no
+// end by SIGPIPE with the log left behind as a hidden temporary.
+struct ClosedOutputCase {
+  const char* name;
+  const char* path;
+  const char* log;
+};
+
+void PrintTo(const ClosedOutputCase& c, std::ostream* out) { *out << c.name; }
+
+class OutputIntoAClosedPipe : public ::testing::TestWithParam<ClosedOutputCase> {};
+
+TEST_P(OutputIntoAClosedPipe, EndsWithTheErrorAndKeepsTheLog) {
+  const ClosedOutputCase& c = GetParam();
+  const ScratchFolder folder;
+  folder.Write("P.PLT", "IN;SP1;PU0,0;PD4000,0,4000,3000,0,3000,0,0;SP0;");
+  const ApartRun run = RunApart(folder, c.path, {"-o", "-", "P.PLT"}, "", OutputTo::ClosedPipe);
+  ASSERT_TRUE(run.result.exited) << "ended by signal " << run.result.signal;
+  EXPECT_EQ(run.result.exitCode, EPIPE);
+  const std::string command = std::string(c.path).substr(std::string(c.path).rfind('/') + 1);
+  EXPECT_EQ(run.errors, command + ": runtime error " + std::to_string(EPIPE) + " on '-': " + std::strerror(EPIPE) + "\n");
+  EXPECT_TRUE(folder.Exists(c.log));
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path().filename();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, OutputIntoAClosedPipe,
+                         ::testing::Values(ClosedOutputCase{"Trindlex", TRINDLEX_PATH, "Trindle.LOG"},
+                                           ClosedOutputCase{"Strelkos", STRELKOS_PATH, "STRELKOS.LOG"},
+                                           ClosedOutputCase{"Strelko", STRELKO_PATH, "STRELKO.LOG"},
+                                           ClosedOutputCase{"Zenkett", ZENKETT_PATH, "zenkett.LOG"}),
+                         [](const ::testing::TestParamInfo<ClosedOutputCase>& test) { return test.param.name; });
 
 TEST(ConsoleWrite, ARunThatWritesEverythingEndsWithZeroAndSaysNothingOnStandardError) {
   const ScratchFolder folder;
