@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "convert/cairo_library.h"
 #include "convert/png_encoder.h"
 #include "platform/child_processes.h"
 #include "platform/processors.h"
@@ -66,7 +67,7 @@ bool DrawBand(int index, void* context) {
   const int top = (*job.edges)[static_cast<std::size_t>(index)];
   const int bottom = (*job.edges)[static_cast<std::size_t>(index) + 1];
   unsigned char* rows = picture.pixels + static_cast<std::size_t>(top) * static_cast<std::size_t>(picture.stride);
-  cairo_surface_t* band = cairo_image_surface_create_for_data(rows, CAIRO_FORMAT_ARGB32, job.layout->pixelWidth,
+  cairo_surface_t* band = Cairo().cairo_image_surface_create_for_data(rows, CAIRO_FORMAT_ARGB32, job.layout->pixelWidth,
                                                               bottom - top, picture.stride);
   cairo_t* cr = CreatePenContext(band);
   ChooseAntialias(cr, *job.layout);
@@ -76,10 +77,10 @@ bool DrawBand(int index, void* context) {
   Pass.layout.offsetY -= top;
   Pass.layout.deviceHeight = bottom - top;
   const bool drawn = job.drawPage(job.context);
-  const bool ok = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  cairo_surface_flush(band);
-  cairo_surface_destroy(band);
+  const bool ok = drawn && Cairo().cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  Cairo().cairo_destroy(cr);
+  Cairo().cairo_surface_flush(band);
+  Cairo().cairo_surface_destroy(band);
   if (ok && picture.bandCode != nullptr) {
     PngBandCode& code = reinterpret_cast<PngBandCode*>(picture.bandCode)[index];
     // A band that does not compress leaves its record undone.
@@ -120,11 +121,11 @@ void UnmapBandCode(PictureSurface& picture) {
 bool DrawPngInBands(PictureSurface& picture, const PageLayout& layout, const ConvertOptions& options,
                     const std::vector<int>& edges, bool (*drawPage)(void* context), void* context) {
   if (picture.pixels == nullptr || edges.size() < 3) return false;
-  cairo_surface_flush(picture.surface);
+  Cairo().cairo_surface_flush(picture.surface);
   MapBandCode(picture, layout, edges);
   BandJob job{&picture, &layout, &options, &edges, drawPage, context};
   const bool ok = RunPartsInChildren(static_cast<int>(edges.size()) - 1, DrawBand, &job);
-  cairo_surface_mark_dirty(picture.surface);
+  Cairo().cairo_surface_mark_dirty(picture.surface);
   bool compressed = ok && picture.bandCode != nullptr;
   for (int i = 0; compressed && i < picture.bandCount; ++i)
     compressed = reinterpret_cast<const PngBandCode*>(picture.bandCode)[i].done;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/band_drawing.h"
+#include "convert/cairo_library.h"
 #include "convert/convert_options.h"
 #include "convert/label_text.h"
 #include "convert/page_layout.h"
@@ -160,8 +161,8 @@ void DrawPage(const ConvertOptions& options, std::vector<OpenInput>& inputs, Pic
   Pass.runSegments = options.kind == PictureKind::Png ? PngRunSegments : DefaultRunSegments;
   Pass.pathUnitsPerDevice = IsVectorKind(options.kind) ? VectorUnitsPerPoint : 1;
   if (picture.context != nullptr) {
-    cairo_save(picture.context);
-    cairo_scale(picture.context, 1 / Pass.pathUnitsPerDevice, 1 / Pass.pathUnitsPerDevice);
+    Cairo().cairo_save(picture.context);
+    Cairo().cairo_scale(picture.context, 1 / Pass.pathUnitsPerDevice, 1 / Pass.pathUnitsPerDevice);
   }
   BeginLabelText(options.kind == PictureKind::Pdf || options.kind == PictureKind::Svg);
   bool drawn = false;
@@ -176,7 +177,7 @@ void DrawPage(const ConvertOptions& options, std::vector<OpenInput>& inputs, Pic
     if (!drawn) PaintPictureBackground(picture, options);
   }
   if (!drawn) InterpretPage(inputs);
-  if (picture.context != nullptr) cairo_restore(picture.context);
+  if (picture.context != nullptr) Cairo().cairo_restore(picture.context);
   const std::vector<TextRun>& runs = FinishLabelText();
   if (Pass.vector != nullptr) AddVectorText(*Pass.vector, runs);
   EndPicturePage(picture);
@@ -201,6 +202,10 @@ int ConvertPagesToFile(const ConvertOptions& options, std::vector<OpenInput>& in
       return ConvertUsage;
     }
     if (!opened) {
+      if (!IsOwnVectorKind(options.kind) && CairoLibrary() == nullptr) {
+        WriteErrorLine("cannot load libcairo.so.2, which draws EPS and PNG pictures");
+        return ConvertFailed;
+      }
       if (!OpenPictureOutput(output, outputName)) {
         WritePictureOutputFailureLine(output);
         return ConvertFailed;

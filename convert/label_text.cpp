@@ -16,9 +16,6 @@ constexpr double CharacterHeight = 8;  // font grid units of a capital's height
 constexpr double CharacterWidth = 4;   // font grid units of a glyph's width
 // A monospace font's capitals are about 0.7 of its size.
 constexpr double FontSizePerHeight = 1.4;
-// Cairo drops drawing of an alpha at or below 1/256 as invisible; this is
-// just above it, and no raster shows it.
-constexpr double InvisibleAlpha = 0.004;
 
 // The device point of a font grid point of the current label.
 void DeviceOfGrid(double gridX, double gridY, double& x, double& y) {
@@ -88,12 +85,17 @@ const std::vector<TextRun>& FinishLabelText() {
 
 namespace {
 
+// An affine map as SVG's matrix(xx yx xy yy x0 y0) takes it.
+struct TextFrame {
+  double xx, yx, xy, yy, x0, y0;
+};
+
 // The run's frame: x along the text by one unit, y down the glyphs by one
 // unit (device y runs down), at the run's start.
-void RunFrame(const TextRun& run, cairo_matrix_t& frame, double& step, double& height) {
+void RunFrame(const TextRun& run, TextFrame& frame, double& step, double& height) {
   step = std::hypot(run.ux, run.uy);
   height = std::hypot(run.vx, run.vy);
-  cairo_matrix_init(&frame, run.ux / step, run.uy / step, -run.vx / height, -run.vy / height, run.x, run.y);
+  frame = {run.ux / step, run.uy / step, -run.vx / height, -run.vy / height, run.x, run.y};
 }
 
 // From the first glyph's left to the last glyph's right side.
@@ -123,36 +125,11 @@ std::string Number(double value) {
 
 }  // namespace
 
-void ShowTextRuns(cairo_t* context, const std::vector<TextRun>& runs) {
-  if (runs.empty()) return;
-  cairo_save(context);
-  cairo_new_path(context);
-  cairo_select_font_face(context, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_source_rgba(context, 0, 0, 0, InvisibleAlpha);
-  for (const TextRun& run : runs) {
-    cairo_matrix_t frame;
-    double step, height;
-    RunFrame(run, frame, step, height);
-    cairo_save(context);
-    cairo_transform(context, &frame);
-    cairo_set_font_size(context, height * FontSizePerHeight);
-    cairo_text_extents_t extents;
-    cairo_text_extents(context, run.text.c_str(), &extents);
-    // Stretched to the strokes' length, so that a selection covers them.
-    const double length = RunLength(run.text.size(), step);
-    if (extents.x_advance > 0) cairo_scale(context, length / extents.x_advance, 1);
-    cairo_move_to(context, 0, 0);
-    cairo_show_text(context, run.text.c_str());
-    cairo_restore(context);
-  }
-  cairo_restore(context);
-}
-
 std::string SvgTextElements(const std::vector<TextRun>& runs) {
   if (runs.empty()) return {};
   std::string svg = "<g font-family=\"monospace\" fill-opacity=\"0\" stroke=\"none\" xml:space=\"preserve\">\n";
   for (const TextRun& run : runs) {
-    cairo_matrix_t frame;
+    TextFrame frame;
     double step, height;
     RunFrame(run, frame, step, height);
     svg += "<text transform=\"matrix(" + Number(frame.xx) + " " + Number(frame.yx) + " " + Number(frame.xy) + " " +

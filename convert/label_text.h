@@ -1,12 +1,10 @@
 // The text of plain labels beside their strokes: runs of printable ASCII
 // characters that follow each other on one baseline, kept while a page is
 // drawn and then laid over the strokes as invisible, selectable text: in
-// PDF as cairo text of a near-transparent colour (cairo draws nothing of a
-// fully transparent one), in SVG as <text> elements with no fill. Labels in
-// a national character set, and control characters, end a run.
+// PDF as text of the invisible rendering mode, in SVG as <text> elements
+// with no fill. Labels in a national character set, and control characters,
+// end a run.
 #pragma once
-#include <cairo.h>
-
 #include <string>
 #include <vector>
 
@@ -33,7 +31,5 @@ void BeginLabelText(bool collect);
 void NoteLabelCharacter(unsigned char character);
 // Ends the current run and returns all runs of the page.
 const std::vector<TextRun>& FinishLabelText();
-// Draws the runs as near-invisible cairo text (PDF).
-void ShowTextRuns(cairo_t* context, const std::vector<TextRun>& runs);
 // The runs as SVG <text> elements, for the end of the document.
 std::string SvgTextElements(const std::vector<TextRun>& runs);

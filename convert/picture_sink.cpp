@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "convert/cairo_library.h"
 #include "convert/label_text.h"
 #include "frontend/page_mapping.h"
 #include "hpgl/hpgl.h"
@@ -48,8 +49,8 @@ void ApplyPenStyle(int pen) {
   if (Pass.vector != nullptr) {
     BeginVectorRun(*Pass.vector, c, pathWidth);
   } else {
-    cairo_set_source_rgb(Pass.context, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
-    cairo_set_line_width(Pass.context, pathWidth);
+    Cairo().cairo_set_source_rgb(Pass.context, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+    Cairo().cairo_set_line_width(Pass.context, pathWidth);
   }
   Pass.cullMargin = std::max(width, Pass.minimumLineWidth) + 2;
 }
@@ -94,8 +95,8 @@ void AddSegment(double fromX, double fromY, double toX, double toY) {
     px0 = std::nearbyint(x0 * k), py0 = std::nearbyint(y0 * k);
     px1 = std::nearbyint(x1 * k), py1 = std::nearbyint(y1 * k);
   }
-  if (!Pass.havePoint || px0 != Pass.lastX || py0 != Pass.lastY) cairo_move_to(cr, px0, py0);
-  cairo_line_to(cr, px1, py1);
+  if (!Pass.havePoint || px0 != Pass.lastX || py0 != Pass.lastY) Cairo().cairo_move_to(cr, px0, py0);
+  Cairo().cairo_line_to(cr, px1, py1);
   Pass.havePoint = true;
   Pass.lastX = px1;
   Pass.lastY = py1;
@@ -132,7 +133,7 @@ void StrokePendingRun() {
       LabelText.runs.clear();
     }
   } else {
-    cairo_stroke(Pass.context);
+    Cairo().cairo_stroke(Pass.context);
   }
   Pass.pendingSegments = 0;
   Pass.havePoint = false;

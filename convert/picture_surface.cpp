@@ -2,6 +2,7 @@
 
 #include <cairo-ps.h>
 
+#include "convert/cairo_library.h"
 #include "convert/png_encoder.h"
 #include "platform/child_processes.h"
 #include "platform/program_info.h"
@@ -32,50 +33,51 @@ bool CreatePictureSurface(PictureSurface& picture, PictureKind kind, const PageL
     BeginVectorDocument(picture.vector, kind, output, "hpgl-convert " + ProjectVersion(), title);
     return true;
   }
+  if (CairoLibrary() == nullptr) return false;
   switch (kind) {
     case PictureKind::Pdf:
     case PictureKind::Svg:
       break;
     case PictureKind::Eps:
-      picture.surface = cairo_ps_surface_create_for_stream(WriteToOutput, &output, layout.widthPt, layout.heightPt);
-      cairo_ps_surface_set_eps(picture.surface, true);
-      if (!title.empty()) cairo_ps_surface_dsc_comment(picture.surface, ("%%Title: " + title).c_str());
+      picture.surface = Cairo().cairo_ps_surface_create_for_stream(WriteToOutput, &output, layout.widthPt, layout.heightPt);
+      Cairo().cairo_ps_surface_set_eps(picture.surface, true);
+      if (!title.empty()) Cairo().cairo_ps_surface_dsc_comment(picture.surface, ("%%Title: " + title).c_str());
       break;
     case PictureKind::Png:
-      picture.stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, layout.pixelWidth);
+      picture.stride = Cairo().cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, layout.pixelWidth);
       picture.pixelBytes = static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(layout.pixelHeight);
       picture.pixels = static_cast<unsigned char*>(MapSharedMemory(picture.pixelBytes));
       if (picture.pixels != nullptr) {
-        picture.surface = cairo_image_surface_create_for_data(picture.pixels, CAIRO_FORMAT_ARGB32, layout.pixelWidth,
+        picture.surface = Cairo().cairo_image_surface_create_for_data(picture.pixels, CAIRO_FORMAT_ARGB32, layout.pixelWidth,
                                                               layout.pixelHeight, picture.stride);
       } else {
-        picture.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layout.pixelWidth, layout.pixelHeight);
+        picture.surface = Cairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layout.pixelWidth, layout.pixelHeight);
       }
       break;
     case PictureKind::None:
       return false;
   }
-  if (cairo_surface_status(picture.surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(picture.surface);
+  if (Cairo().cairo_surface_status(picture.surface) != CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_surface_destroy(picture.surface);
     picture.surface = nullptr;
     UnmapSharedMemory(picture.pixels, picture.pixelBytes);
     picture.pixels = nullptr;
     return false;
   }
   picture.context = CreatePenContext(picture.surface);
-  return cairo_status(picture.context) == CAIRO_STATUS_SUCCESS;
+  return Cairo().cairo_status(picture.context) == CAIRO_STATUS_SUCCESS;
 }
 
 cairo_t* CreatePenContext(cairo_surface_t* surface) {
-  cairo_t* context = cairo_create(surface);
-  cairo_set_line_cap(context, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(context, CAIRO_LINE_JOIN_ROUND);
+  cairo_t* context = Cairo().cairo_create(surface);
+  Cairo().cairo_set_line_cap(context, CAIRO_LINE_CAP_ROUND);
+  Cairo().cairo_set_line_join(context, CAIRO_LINE_JOIN_ROUND);
   return context;
 }
 
 void ChooseAntialias(cairo_t* context, const PageLayout& layout) {
   constexpr double FinePixelsPerUnit = 0.2;  // pixels a plotter unit (0.025 mm) at about 200 dpi
-  cairo_set_antialias(context, layout.scale >= FinePixelsPerUnit ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT);
+  Cairo().cairo_set_antialias(context, layout.scale >= FinePixelsPerUnit ? CAIRO_ANTIALIAS_FAST : CAIRO_ANTIALIAS_DEFAULT);
 }
 
 void BeginPicturePage(PictureSurface& picture, const PageLayout& layout, const ConvertOptions& options) {
@@ -97,15 +99,15 @@ void PaintPictureBackground(PictureSurface& picture, const ConvertOptions& optio
 
 void PaintBackground(cairo_t* context, PictureKind kind, const ConvertOptions& options) {
   const bool paint = PaintsBackground(kind, options);
-  cairo_save(context);
+  Cairo().cairo_save(context);
   if (paint) {
     const Rgb c = options.background;
-    cairo_set_source_rgb(context, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+    Cairo().cairo_set_source_rgb(context, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
   } else if (kind == PictureKind::Png) {
-    cairo_set_operator(context, CAIRO_OPERATOR_CLEAR);
+    Cairo().cairo_set_operator(context, CAIRO_OPERATOR_CLEAR);
   }
-  if (paint || kind == PictureKind::Png) cairo_paint(context);
-  cairo_restore(context);
+  if (paint || kind == PictureKind::Png) Cairo().cairo_paint(context);
+  Cairo().cairo_restore(context);
 }
 
 void EndPicturePage(PictureSurface& picture) {
@@ -119,11 +121,11 @@ bool FinishPictureSurface(PictureSurface& picture) {
     return ok && !picture.output->failed;
   }
   if (picture.surface == nullptr) return false;
-  bool ok = cairo_status(picture.context) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(picture.context);
+  bool ok = Cairo().cairo_status(picture.context) == CAIRO_STATUS_SUCCESS;
+  Cairo().cairo_destroy(picture.context);
   picture.context = nullptr;
   if (ok && picture.kind == PictureKind::Png && picture.bandCode != nullptr) {
-    ok = WritePngOfBands(cairo_image_surface_get_width(picture.surface), cairo_image_surface_get_height(picture.surface),
+    ok = WritePngOfBands(Cairo().cairo_image_surface_get_width(picture.surface), Cairo().cairo_image_surface_get_height(picture.surface),
                          picture.opaque, reinterpret_cast<const PngBandCode*>(picture.bandCode), picture.bandCount,
                          picture.bandCode, WriteToOutput, picture.output);
   } else if (ok && picture.kind == PictureKind::Png) {
@@ -131,9 +133,9 @@ bool FinishPictureSurface(PictureSurface& picture) {
   }
   UnmapSharedMemory(picture.bandCode, picture.bandCodeBytes);
   picture.bandCode = nullptr;
-  cairo_surface_finish(picture.surface);
-  ok = ok && cairo_surface_status(picture.surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(picture.surface);
+  Cairo().cairo_surface_finish(picture.surface);
+  ok = ok && Cairo().cairo_surface_status(picture.surface) == CAIRO_STATUS_SUCCESS;
+  Cairo().cairo_surface_destroy(picture.surface);
   picture.surface = nullptr;
   UnmapSharedMemory(picture.pixels, picture.pixelBytes);
   picture.pixels = nullptr;

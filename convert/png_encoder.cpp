@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "convert/cairo_library.h"
+
 namespace {
 
 struct PngSink {
@@ -156,11 +158,11 @@ bool WritePngOfBands(int width, int height, bool opaque, const PngBandCode* code
 }
 
 bool WriteImagePng(cairo_surface_t* image, bool opaque, cairo_write_func_t write, void* closure) {
-  cairo_surface_flush(image);
-  const int width = cairo_image_surface_get_width(image);
-  const int height = cairo_image_surface_get_height(image);
-  const int stride = cairo_image_surface_get_stride(image);
-  const unsigned char* data = cairo_image_surface_get_data(image);
+  Cairo().cairo_surface_flush(image);
+  const int width = Cairo().cairo_image_surface_get_width(image);
+  const int height = Cairo().cairo_image_surface_get_height(image);
+  const int stride = Cairo().cairo_image_surface_get_stride(image);
+  const unsigned char* data = Cairo().cairo_image_surface_get_data(image);
   if (data == nullptr || width <= 0 || height <= 0) return false;
 
   PngSink sink{write, closure, false};

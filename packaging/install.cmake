@@ -147,8 +147,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries of what the build linked (libc, libstdc++, libedit)
 # come from dpkg-shlibdeps. SDL2 and libchafa are loaded only when a screen is
-# shown (platform/screen_libraries.cpp), so dpkg-shlibdeps does not see them:
-# they are named here, at the versions whose functions the programs call.
+# shown (platform/screen_libraries.cpp), and cairo only when hpgl-convert
+# makes an EPS or PNG (convert/cairo_library.cpp), so dpkg-shlibdeps does not
+# see them: they are named here, at the versions whose functions the
+# programs call.
 # METAFONT is only needed to compile zenkett's output: texlive-binaries has
 # mf, texlive-base its plain base and the printer modes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -158,6 +160,9 @@ if(TARGET PkgConfig::SDL2)
 endif()
 if(TARGET PkgConfig::CHAFA)
   list(APPEND plot_screen_depends "libchafa0 (>= 1.6.0)")
+endif()
+if(TARGET hpgl-convert)
+  list(APPEND plot_screen_depends "libcairo2 (>= 1.16.0)")
 endif()
 list(JOIN plot_screen_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "texlive-binaries, texlive-base")

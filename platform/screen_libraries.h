@@ -9,6 +9,8 @@
 // be loaded gives nullptr, for good: that way of showing the screen is then
 // not available, as in a build without the library.
 #pragma once
+#include "platform/library_loading.h"
+
 
 #ifdef PLOT_HAVE_SDL
 #include <SDL.h>
@@ -36,8 +38,6 @@
   X(SDL_UnlockSurface)                                   \
   X(SDL_UpdateWindowSurface)                             \
   X(SDL_UpperBlitScaled) /* what the macro SDL_BlitScaled calls */
-
-#define PLOT_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
 
 struct SdlFunctions {
   PLOT_SDL_FUNCTIONS(PLOT_FUNCTION_POINTER)
@@ -74,10 +74,6 @@ const SdlFunctions* SdlLibrary();
   X(chafa_term_info_have_seq)                            \
   X(chafa_term_info_unref)                               \
   X(g_string_free)
-
-#ifndef PLOT_FUNCTION_POINTER
-#define PLOT_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
-#endif
 
 struct ChafaFunctions {
   PLOT_CHAFA_FUNCTIONS(PLOT_FUNCTION_POINTER)

@@ -201,6 +201,25 @@ TEST(ConvertProgram, HelpAndVersion) {
   EXPECT_EQ(version.output.rfind("hpgl-convert 1.", 0), 0u) << version.output;
 }
 
+// Cairo draws only EPS and PNG: a PDF or SVG is made without loading it and
+// the libraries it brings (the dynamic loader's report of what it loads).
+TEST(ConvertProgram, CairoIsLoadedOnlyForEpsAndPng) {
+  ScratchFolder folder;
+  folder.Write("a.plt", LineAndDot);
+  for (const char* kind : {"svg", "pdf", "eps", "png"}) {
+    ChildOptions options;
+    options.arguments = {Program, "a.plt", std::string("out.") + kind};
+    options.workDir = folder.path();
+    options.setEnv = {{"LD_DEBUG", "libs"}};
+    const ChildResult run = RunChild(options);
+    EXPECT_EQ(run.exitCode, 0) << kind;
+    EXPECT_FALSE(folder.Read(std::string("out.") + kind).empty()) << kind;
+    const bool drawnByCairo = std::string(kind) == "eps" || std::string(kind) == "png";
+    EXPECT_EQ(run.output.find("libcairo.so.2") != std::string::npos, drawnByCairo) << kind;
+    EXPECT_EQ(run.output.find("libfontconfig.so") != std::string::npos, drawnByCairo) << kind;
+  }
+}
+
 // ---- pens, several plots, --each ---------------------------------------------
 
 // The colour of a pixel, and the rows of a column that a line covers at
