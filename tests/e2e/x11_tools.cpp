@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "tests/support/child_runner.h"
@@ -33,6 +35,15 @@ ChildResult RunTool(const std::string& display, std::vector<std::string> argumen
 }
 
 bool Succeeded(const ChildResult& r) { return !r.timedOut && r.exited && r.exitCode == 0; }
+
+// False once the process has ended, whether or not it has been reaped: a
+// process that is gone shows no window however long one waits.
+bool ProcessAlive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t end = text.rfind(')');
+  return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z' && text[end + 2] != 'X';
+}
 
 // The number after "label" in xwininfo's report.
 bool FieldAfter(const std::string& text, const std::string& label, int& value) {
@@ -78,6 +89,7 @@ bool FindWindowOfProcess(const std::string& display, pid_t pid, double timeoutSe
         return true;
       }
     }
+    if (!ProcessAlive(pid)) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;

@@ -20,6 +20,7 @@ struct Picture {
 };
 
 // Each runs the tool against the X server `display`; false when it fails.
+// The window search stops early when the process has ended.
 bool FindWindowOfProcess(const std::string& display, pid_t pid, double timeoutSeconds, std::string& windowId);
 bool GetWindowGeometry(const std::string& display, const std::string& windowId, WindowGeometry& geometry);
 bool CaptureScreen(const std::string& display, const std::string& workDir, Picture& picture);
