@@ -530,8 +530,10 @@ TEST(ConvertReadBack, LargePlotsWrittenInPiecesShowThePngPath) {
     if (row % 8 == 0) plot += "SP" + std::to_string(1 + row / 8 % 4) + ";";
     const int y = 200 + row * 108;
     plot += "PA200," + std::to_string(y) + ";PD";
-    for (int x = 200; x < 7900; x += 10)
-      plot += (x > 200 ? "," : "") + std::to_string(x) + "," + std::to_string(y + std::lround(30 * std::sin(x / 50.0)));
+    for (int x = 200; x < 7900; x += 10) {
+      if (x > 200) plot += ",";
+      plot += std::to_string(x) + "," + std::to_string(y + std::lround(30 * std::sin(x / 50.0)));
+    }
     plot += ";PU;";
   }
   // 1500 labels of 1.5 mm, 20 in a row apart from each other.

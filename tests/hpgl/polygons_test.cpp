@@ -62,8 +62,10 @@ std::string PathsText(const std::vector<Path>& paths) {
     const Path& p = paths[k];
     if (k > 0) text += "PM1;";
     text += "PU" + std::to_string(p[0].x) + "," + std::to_string(p[0].y) + ";PD";
-    for (std::size_t i = 1; i < p.size(); ++i)
-      text += (i > 1 ? "," : "") + std::to_string(p[i].x) + "," + std::to_string(p[i].y);
+    for (std::size_t i = 1; i < p.size(); ++i) {
+      if (i > 1) text += ",";
+      text += std::to_string(p[i].x) + "," + std::to_string(p[i].y);
+    }
     text += ";";
   }
   return text;
