@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "print/pcl_bytes.h"
 #include "print/printer_stream.h"
@@ -106,6 +107,46 @@ void SendRasterRow(const BandBitmap& band, int row) {
     unsigned char encoded[MaxEncodedRow];
     PutTransfer(plane, encoded, RunLengthRow(inverted, encoded));
   }
+}
+
+namespace {
+
+// ESC * b, at most three digits of length, V or W.
+constexpr std::size_t MostTransferHeader = 7;
+
+// The transfer PutTransfer writes, into bytes; returns its length.
+std::size_t EncodeTransfer(int plane, const unsigned char* encoded, int length, unsigned char* bytes) {
+  unsigned char* out = bytes;
+  *out++ = PclEscapeByte;
+  *out++ = '*';
+  *out++ = 'b';
+  // 2 .. 570
+  if (length >= 100) *out++ = static_cast<unsigned char>('0' + length / 100);
+  if (length >= 10) *out++ = static_cast<unsigned char>('0' + length / 10 % 10);
+  *out++ = static_cast<unsigned char>('0' + length % 10);
+  *out++ = plane == DeskJetPlanes - 1 ? 'W' : 'V';
+  std::memcpy(out, encoded, static_cast<std::size_t>(length));
+  return static_cast<std::size_t>(out - bytes) + static_cast<std::size_t>(length);
+}
+
+}  // namespace
+
+std::size_t MostBandRowBytes(int n) {
+  return static_cast<std::size_t>(n < 0 ? 0 : n) * DeskJetPlanes * (MostTransferHeader + MaxEncodedRow);
+}
+
+std::size_t EncodeBandRows(const BandBitmap& band, int n, unsigned char* bytes) {
+  if (n > band.bandRows) n = band.bandRows;
+  std::size_t count = 0;
+  for (int row = 0; row < n; ++row)
+    for (int plane = 0; plane < DeskJetPlanes; ++plane) {
+      const unsigned char* bits = BandRow(band, plane, row);
+      unsigned char inverted[RowBytes];
+      for (int i = 0; i < RowBytes; ++i) inverted[i] = static_cast<unsigned char>(~bits[i]);
+      unsigned char encoded[MaxEncodedRow];
+      count += EncodeTransfer(plane, encoded, RunLengthRow(inverted, encoded), bytes + count);
+    }
+  return count;
 }
 
 int RunLengthRow(const unsigned char* row, unsigned char* encoded) {

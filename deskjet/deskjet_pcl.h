@@ -3,10 +3,12 @@
 // (compression mode 1), between a job start that places the raster and a
 // job end. Written through the PrinterStream.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "print/band_bitmap.h"
+#include "print/printer_stream.h"
 
 // Where the page goes: absolute page placement or relative to the printer's
 // cursor, the smallest origin of the job's files (cm) and the minima of the
@@ -23,6 +25,10 @@ void PclStart(const std::string& name, const DeskJetPlacement& placement);
 // Rows 1..n of the band (here 0..n-1), every plane of each row in order.
 void SendBandRows(const BandBitmap& band, int n);
 void SendRasterRow(const BandBitmap& band, int row);
+// The bytes SendBandRows writes for rows 0..n-1, into bytes (room for
+// MostBandRowBytes(n)) instead of the printer stream; returns their count.
+std::size_t EncodeBandRows(const BandBitmap& band, int n, unsigned char* bytes);
+std::size_t MostBandRowBytes(int n);
 // Compression mode 1 of one plane row of 285 bytes into at most 570 bytes;
 // returns the encoded length (2 .. 570).
 int RunLengthRow(const unsigned char* row, unsigned char* encoded);
@@ -35,5 +41,11 @@ struct DeskJet {
   DeskJetPlacement placement;
   void Start() const { PclStart(name, placement); }
   void Rows(const BandBitmap& band, int n) const { SendBandRows(band, n); }
+  // The rows encoded apart from their writing, for the parallel loop.
+  static std::size_t MostRowBytes(int n) { return MostBandRowBytes(n); }
+  static std::size_t EncodeRows(const BandBitmap& band, int n, unsigned char* bytes) {
+    return EncodeBandRows(band, n, bytes);
+  }
+  static void WriteBytes(const unsigned char* bytes, std::size_t count) { PutPrinterBytes(bytes, count); }
   void End() const { PclEnd(placement.relative); }
 };

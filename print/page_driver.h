@@ -11,7 +11,13 @@
 //   Start()                           opens the output, writes the job start
 //   Rows(const BandBitmap&, int n)    band rows 0 .. n-1, in page order
 //   End()                             writes the job end, closes the output
+// and, when its rows' bytes can be made apart from their writing (so that on
+// several processors the workers encode the bands they drew),
+//   MostRowBytes(n), EncodeRows(const BandBitmap&, int n, unsigned char*)
+//   and WriteBytes(const unsigned char*, std::size_t), as StripeEncodingSend
+//   takes them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -48,8 +54,28 @@ template <typename Writer, typename Draw, typename BeforeEnd = NothingBeforeEnd>
 std::uint64_t PrintStoredPage(Writer&& writer, BandBitmap& band, Draw draw, int processors,
                               BeforeEnd beforeEnd = {}) {
   writer.Start();
-  const std::uint64_t finished = DrawStoredPage(
-      band, draw, [&writer](const BandBitmap& rows, int n) { writer.Rows(rows, n); }, processors);
+  auto send = [&writer](const BandBitmap& rows, int n) { writer.Rows(rows, n); };
+  std::uint64_t finished = 0;
+  if constexpr (requires(const BandBitmap& rows, unsigned char* bytes) {
+                  writer.EncodeRows(rows, 1, bytes);
+                  writer.WriteBytes(bytes, std::size_t{1});
+                  writer.MostRowBytes(1);
+                }) {
+    if (processors >= 2) {
+      auto encode = [&writer](const BandBitmap& rows, int n, unsigned char* bytes) {
+        return writer.EncodeRows(rows, n, bytes);
+      };
+      auto write = [&writer](const unsigned char* bytes, std::size_t count) { writer.WriteBytes(bytes, count); };
+      finished = DrawStoredPage(band, draw,
+                                StripeEncodingSend<decltype(send), decltype(encode), decltype(write)>{
+                                    send, encode, write, writer.MostRowBytes(BandBlockRows)},
+                                processors);
+    } else {
+      finished = DrawStoredPage(band, draw, send, processors);
+    }
+  } else {
+    finished = DrawStoredPage(band, draw, send, processors);
+  }
   beforeEnd(finished);
   writer.End();
   return finished;

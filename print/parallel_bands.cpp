@@ -31,3 +31,24 @@ void FreeStripeSlots(StripeSlots& slots) {
   slots.owned.clear();
   slots.blocks.clear();
 }
+
+namespace parallel_bands {
+
+SlotBytes::~SlotBytes() {
+  for (unsigned char* buffer : buffers) FreeBlock(buffer);
+}
+
+bool SlotBytes::Make(int slots, std::size_t bytes) {
+  for (int k = 0; k < slots; ++k) {
+    auto* buffer = static_cast<unsigned char*>(AllocateBlock(bytes));
+    if (buffer == nullptr) {
+      for (unsigned char* made : buffers) FreeBlock(made);
+      buffers.clear();
+      return false;
+    }
+    buffers.push_back(buffer);
+  }
+  return true;
+}
+
+}  // namespace parallel_bands

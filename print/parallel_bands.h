@@ -20,10 +20,17 @@
 // draw(const PlotVector&, const BandBitmap&) runs on several threads at once
 // (on different stripes); send(const BandBitmap&, int rows) and
 // report(const BandProgress&) only on the calling thread, in page order.
+//
+// A send given as a StripeEncodingSend is split in two: its encode runs in
+// the worker that drew the stripe, into a buffer of the stripe's slot, and
+// the calling thread only writes those bytes, in page order, so that the
+// encoding of the rows is off the path that every band waits on.
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -60,13 +67,43 @@ inline BandBitmap StripeInSlot(const StripeSlots& slots, int slot, std::int32_t 
   return view;
 }
 
+// A band writer's send with its bytes made apart from their writing:
+//   send(const BandBitmap&, int rows)                    both at once
+//   encode(const BandBitmap&, int rows, unsigned char*)   the bytes of the
+//       rows (at most mostBytes for a stripe's rows); returns their count
+//   write(const unsigned char*, std::size_t)              writes them
+// encode may run on any thread, the others only on the calling one.
+template <typename Send, typename Encode, typename Write>
+struct StripeEncodingSend {
+  Send send;
+  Encode encode;
+  Write write;
+  std::size_t mostBytes = 0;
+  void operator()(const BandBitmap& band, int rows) const { send(band, rows); }
+};
+
 namespace parallel_bands {
+
+template <typename T>
+struct EncodesStripes : std::false_type {};
+template <typename Send, typename Encode, typename Write>
+struct EncodesStripes<StripeEncodingSend<Send, Encode, Write>> : std::true_type {};
+
+// A buffer a slot for the encoded rows of its stripe; none at all when
+// memory cannot give every one (the rows are then encoded as they are sent).
+struct SlotBytes {
+  std::vector<unsigned char*> buffers;
+  ~SlotBytes();
+  bool Make(int slots, std::size_t bytes);
+};
+
 
 // What one stripe's worker leaves for the main thread and the next stripe;
 // the flags are kept under the worker group's lock.
 struct StripeResult {
   std::vector<PlotVector> carried;  // drawn, and reaching below the stripe
   std::uint64_t begun = 0;             // vectors whose walk begins in it
+  std::size_t encodedBytes = 0;        // in the slot's buffer, when encoded
   bool carriedReady = false;
   bool drawn = false;
   bool sent = false;
@@ -92,6 +129,14 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, R
   const std::int32_t stripes = (lastBand + 1) * stripesPerBand;
   const std::int32_t pageFirstRow = band.firstRow;
   auto stripeFirstRow = [&](std::int32_t g) { return pageFirstRow + g * BandBlockRows; };
+  // The rows of stripe g that go out: the last band sends the rows down to
+  // the highest one reached.
+  auto stripeRowsSent = [&](std::int32_t g) {
+    const std::int32_t b = g / stripesPerBand, s = g % stripesPerBand;
+    std::int32_t rows = bandRows;
+    if (b == lastBand) rows = std::clamp(highestRow - (pageFirstRow + b * bandRows) + 1, std::int32_t(0), bandRows);
+    return static_cast<int>(std::clamp(rows - s * BandBlockRows, std::int32_t(0), std::int32_t(BandBlockRows)));
+  };
   std::vector<StripeResult> results(static_cast<std::size_t>(stripes));
   if (threads > stripes) threads = stripes;  // a page of few stripes needs few workers
   // Two slots a worker keep each one busy while its last stripe waits to be
@@ -106,6 +151,10 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, R
   } slotsGivenBack{slots};
   const int slotCount = slots.count();
   if (threads > slotCount) threads = slotCount;
+  parallel_bands::SlotBytes slotBytes;
+  bool encodeInWorkers = false;
+  if constexpr (parallel_bands::EncodesStripes<Send>::value)
+    encodeInWorkers = slotBytes.Make(slotCount, send.mostBytes);
 
   // Stripes are taken in page order, so a worker only ever waits for a
   // stripe that another worker has already taken (or the main thread).
@@ -147,6 +196,20 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, R
       result.begun = begun;
       result.carried = std::move(carried);
       result.carriedReady = true;
+      if constexpr (parallel_bands::EncodesStripes<Send>::value) {
+        // The slot is this stripe's until it is sent, its buffer with it.
+        // The list goes to the stripe below first: the lists are handed on
+        // from stripe to stripe, so no stripe waits for another's encoding.
+        if (encodeInWorkers) {
+          group.changed.notify_all();
+          lock.unlock();
+          const int rows = stripeRowsSent(g);
+          const std::size_t bytes =
+              rows > 0 ? send.encode(stripe, rows, slotBytes.buffers[static_cast<std::size_t>(g % slotCount)]) : 0;
+          lock.lock();
+          result.encodedBytes = bytes;
+        }
+      }
       result.drawn = true;
       group.changed.notify_all();
     }
@@ -160,10 +223,6 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, R
   auto tell = [&](BandStep step) { report(BandProgress{step, finishedInSentBands, Vectors.count}); };
   tell(BandStep::Drawing);
   for (std::int32_t b = 0; b <= lastBand; ++b) {
-    const std::int32_t bandFirstRow = pageFirstRow + b * bandRows;
-    // The last band sends the rows down to the highest one reached.
-    std::int32_t rows = bandRows;
-    if (b == lastBand) rows = std::clamp(highestRow - bandFirstRow + 1, std::int32_t(0), bandRows);
     tell(BandStep::Sending);
     for (int s = 0; s < stripesPerBand; ++s) {
       const std::int32_t g = b * stripesPerBand + s;
@@ -173,10 +232,17 @@ std::uint64_t RasterizeBandsInParallel(BandBitmap& band, Draw draw, Send send, R
         WaitInGroup(group, lock, [&] { return result.drawn; });
       }
       begun += result.begun;
-      const std::int32_t stripeRows =
-          std::clamp(rows - s * BandBlockRows, std::int32_t(0), std::int32_t(BandBlockRows));
-      if (stripeRows > 0)
-        send(StripeInSlot(slots, static_cast<int>(g % slotCount), stripeFirstRow(g)), static_cast<int>(stripeRows));
+      const int stripeRows = stripeRowsSent(g);
+      bool written = false;
+      if constexpr (parallel_bands::EncodesStripes<Send>::value) {
+        if (encodeInWorkers) {
+          if (result.encodedBytes > 0)
+            send.write(slotBytes.buffers[static_cast<std::size_t>(g % slotCount)], result.encodedBytes);
+          written = true;
+        }
+      }
+      if (!written && stripeRows > 0)
+        send(StripeInSlot(slots, static_cast<int>(g % slotCount), stripeFirstRow(g)), stripeRows);
       {
         std::lock_guard<std::mutex> lock(group.mutex);
         // The stripe above handed its list on when this one was drawn.

@@ -267,6 +267,33 @@ TEST_F(DeskJetPcl, StreamDoesNotDependOnTheBands) {
   EXPECT_GT(oneBand.size(), 350 * BlankRow.size());  // the dots are there
 }
 
+// The rows encoded apart from the stream are the bytes the stream gets:
+// blank rows (lengths of one digit), rows of alternating bytes (570, three
+// digits, the most a row can take) and rows of scattered dots (two digits),
+// fewer rows than the band and more than it holds.
+TEST_F(DeskJetPcl, RowsEncodedApartAreTheBytesTheStreamGets) {
+  Allocate(1);
+  for (int row = 10; row < 20; ++row)
+    for (int i = 0; i < RowBytes; ++i) BandRow(band_, row % 3, row)[i] = i % 2 == 0 ? 0x0f : 0xf0;
+  for (int row = 20; row < 200; ++row)
+    for (int column = row % 13; column < RowDots; column += 97 + row % 5) SetDot(row % 3, row, column);
+  for (const int rows : {0, 1, 15, 199, 200, 260}) {
+    std::vector<unsigned char> bytes(MostBandRowBytes(200) + 1, 0xee);
+    const std::size_t count = EncodeBandRows(band_, rows, bytes.data());
+    EXPECT_LE(count, MostBandRowBytes(std::min(rows, 200))) << rows << " rows";
+    EXPECT_EQ(bytes[count], 0xee) << "nothing beyond the count, " << rows << " rows";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), count),
+              RowBytesOf([&] { SendBandRows(band_, rows); }))
+        << rows << " rows";
+  }
+  // Every plane of every row at its most: the bound is reached exactly.
+  for (int row = 0; row < 200; ++row)
+    for (int plane = 0; plane < 3; ++plane)
+      for (int i = 0; i < RowBytes; ++i) BandRow(band_, plane, row)[i] = i % 2 == 0 ? 0x0f : 0xf0;
+  std::vector<unsigned char> bytes(MostBandRowBytes(200));
+  EXPECT_EQ(EncodeBandRows(band_, 200, bytes.data()), MostBandRowBytes(200));
+}
+
 TEST_F(DeskJetPcl, FullDeviceIsADiskWriteError) {
   const ChildResult result = RunInChild("", [] {
     // Standard error (which names the file that failed) has its own tests.

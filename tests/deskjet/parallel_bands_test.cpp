@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -161,6 +162,90 @@ TEST(ParallelBandsEdges, VectorsStoredAgainstTheirRowOrderAreDrawnInOneBand) {
   EXPECT_EQ(rows, std::vector<int>{11});  // one send: rows 0..10
   FreeBand(band);
   ReleaseVectors();
+}
+
+// A band writer whose rows can be encoded apart from their writing, as the
+// DeskJet's: on several processors the workers encode and the main thread
+// writes what they made, and the stream is the one-processor stream.
+struct EncodingWriter {
+  std::string* stream;
+  int* encodings;
+  static std::size_t MostRowBytes(int n) { return static_cast<std::size_t>(n) * (12 + 3 * RowBytes); }
+  static std::size_t EncodeRows(const BandBitmap& band, int n, unsigned char* bytes) {
+    std::size_t count = 0;
+    for (int r = 0; r < n; ++r) {
+      const std::string row = std::to_string(band.firstRow + r) + ":";
+      std::memcpy(bytes + count, row.data(), row.size());
+      count += row.size();
+      for (int p = 0; p < band.planes; ++p) {
+        std::memcpy(bytes + count, BandRow(band, p, r), RowBytes);
+        count += RowBytes;
+      }
+    }
+    return count;
+  }
+  void Start() const {}
+  void Rows(const BandBitmap& band, int n) const {
+    std::vector<unsigned char> bytes(MostRowBytes(n));
+    stream->append(reinterpret_cast<const char*>(bytes.data()), EncodeRows(band, n, bytes.data()));
+  }
+  void WriteBytes(const unsigned char* bytes, std::size_t count) const {
+    stream->append(reinterpret_cast<const char*>(bytes), count);
+    ++*encodings;
+  }
+  void End() const {}
+};
+
+TEST(ParallelBandsEncoding, WorkersEncodeTheStreamOfOneProcessor) {
+  SetMemoryLimit(0);
+  PrepareStampMasks();
+  struct Page {
+    std::string stream, console;
+    int writes = 0;
+  };
+  auto print = [](int processors, bool spareMemory) {
+    ReleaseVectors();
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> row(-20, 2700), column(-30, 2300), length(0, 300), width(1, 40);
+    for (int i = 0; i < 15000; ++i) {
+      const int x1 = row(random);
+      const PlotVector v{static_cast<std::int16_t>(x1), static_cast<std::int16_t>(column(random)),
+                         static_cast<std::int16_t>(x1 + length(random) % (i % 4 == 0 ? 300 : 8)),
+                         static_cast<std::int16_t>(column(random)), static_cast<std::uint8_t>(width(random)),
+                         static_cast<std::uint8_t>(i % 8)};
+      EXPECT_TRUE(StoreVectorRecord(v));
+      ++Vectors.count;
+    }
+    BandBitmap band;
+    EXPECT_TRUE(AllocateBand(band, 3, 3));
+    band.firstRow = 0;
+    band.lastRow = band.bandRows - 1;
+    // Memory for the band's blocks alone: no buffer for the encoded rows,
+    // which are then encoded as they are sent.
+    if (!spareMemory) SetMemoryLimit(MemoryInUse());
+    Page page;
+    int encodings = 0;
+    testing::internal::CaptureStdout();
+    PrintStoredPage(EncodingWriter{&page.stream, &encodings}, band, DrawDeskJetVector, processors);
+    page.console = testing::internal::GetCapturedStdout();
+    page.writes = encodings;
+    SetMemoryLimit(0);
+    FreeBand(band);
+    ReleaseVectors();
+    return page;
+  };
+  const Page one = print(1, true);
+  EXPECT_EQ(one.writes, 0) << "one processor sends each band as it is drawn";
+  EXPECT_GT(one.stream.size(), 2000u * (RowBytes * 3));
+  for (const bool spareMemory : {true, false}) {
+    const Page many = print(4, spareMemory);
+    EXPECT_EQ(many.console, one.console);
+    EXPECT_TRUE(many.stream == one.stream) << (spareMemory ? "encoded by the workers" : "no memory to spare");
+    if (spareMemory)
+      EXPECT_GT(many.writes, 0) << "the workers encoded the stripes";
+    else
+      EXPECT_EQ(many.writes, 0);
+  }
 }
 
 }  // namespace
