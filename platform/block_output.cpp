@@ -22,6 +22,7 @@
 #endif
 
 #include "platform/processors.h"
+#include "platform/whole_write.h"
 
 namespace {
 
@@ -33,22 +34,6 @@ constexpr int RingBlocks = 8;
 // Threads that turn records into text: the text of a line costs more than
 // its record, and the caller's work between two lines is about as much.
 constexpr int MaxEncoders = 3;
-
-// Every byte, or the error that stopped the writes.
-int WriteWhole(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
-    if (n > 0) {
-      bytes += n;
-      count -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return n < 0 ? errno : EIO;
-    }
-  }
-  return 0;
-}
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/whole_write.h"
+
 std::string ProgramName() {
   // glibc keeps the last component of argv[0] for us, so no program has
   // to pass its arguments down just for its name.
@@ -16,17 +18,7 @@ void WriteErrorLine(std::string_view message) {
   std::string line = ProgramName() + ": ";
   line.append(message);
   line.push_back('\n');
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
+  static_cast<void>(WriteWhole(STDERR_FILENO, line.data(), line.size()));
 }
 
 void WriteFileErrorLine(std::string_view what, std::string_view name, int osError) {

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "platform/files_internal.h"
+#include "platform/whole_write.h"
 
 namespace {
 
@@ -82,20 +83,6 @@ void StopCommandGroup(pid_t command) {
   }
 }
 
-void WriteAll(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
-    if (n > 0) {
-      bytes += n;
-      count -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
-}
-
 // What the run's end does to one unfinished output. Async-signal-safe.
 void EndUnfinished(Unfinished& output) {
   switch (output.action) {
@@ -106,7 +93,7 @@ void EndUnfinished(Unfinished& output) {
       ::rename(output.name, output.target);
       break;
     case EmptyFile:
-      if (::ftruncate(output.fd, 0) == 0) WriteAll(STDERR_FILENO, output.message, output.messageLength);
+      if (::ftruncate(output.fd, 0) == 0) static_cast<void>(WriteWhole(STDERR_FILENO, output.message, output.messageLength));
       break;
     case StopCommand:
       StopCommandGroup(output.command);

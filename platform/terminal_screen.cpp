@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/graphics_internal.h"
 #include "platform/screen_libraries.h"
+#include "platform/whole_write.h"
 
 extern char** environ;
 
@@ -281,17 +282,8 @@ struct sigaction PreviousActions[65];
 // colours and shows the cursor.
 constexpr char SaneTerminal[] = "\033\\\033[0m\033[?25h";
 
-void WriteAll(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(1, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
+// A terminal that takes no more is not reported: this also runs as the program ends.
+void WriteAll(const char* bytes, std::size_t size) { static_cast<void>(WriteWhole(1, bytes, size)); }
 
 void OnResize(int) { Resized = 1; }
 
