@@ -10,6 +10,7 @@
 #include "platform/end_of_run.h"
 #include "platform/memory.h"
 #include "print/parallel_bands.h"
+#include "tests/deskjet/reach_drawing.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ BandBitmap Band;
 int Sends = 0;
 int SendThatEnds = 0;
 std::string Steps;  // D, S and s for each band's drawing, sending and sent
-
-// A dot per vector on every row of its reach inside the band.
-void DrawReach(const PlotVector& v, const BandBitmap& band) {
-  const std::int32_t top = std::max<std::int32_t>({v.x1, band.firstRow, 0});
-  const std::int32_t bottom = std::min(VectorLastRow(v), band.lastRow);
-  const int column = (v.y1 % RowDots + RowDots) % RowDots;
-  for (std::int32_t r = top; r <= bottom; ++r)
-    BandRow(band, 0, static_cast<int>(r - band.firstRow))[column / 8] |=
-        static_cast<unsigned char>(0x80 >> (column % 8));
-}
 
 void SendOrEnd(const BandBitmap&, int) {
   if (++Sends == SendThatEnds) EndRun(1);

@@ -13,6 +13,7 @@
 #include "deskjet/deskjet_raster.h"
 #include "platform/memory.h"
 #include "print/page_driver.h"
+#include "tests/deskjet/reach_drawing.h"
 
 namespace {
 
@@ -21,17 +22,6 @@ struct Sent {
   std::string console;
   std::uint64_t finished = 0;
 };
-
-// A one-plane drawing as the LaserJet bands hold it: a dot per vector on
-// every row of its reach inside the band, so that rows and clipping show.
-void DrawReach(const PlotVector& v, const BandBitmap& band) {
-  const std::int32_t top = std::max<std::int32_t>({v.x1, band.firstRow, 0});
-  const std::int32_t bottom = std::min(VectorLastRow(v), band.lastRow);
-  const int column = (v.y1 % RowDots + RowDots) % RowDots;
-  for (std::int32_t r = top; r <= bottom; ++r)
-    BandRow(band, 0, static_cast<int>(r - band.firstRow))[column / 8] |=
-        static_cast<unsigned char>(0x80 >> (column % 8));
-}
 
 struct Case {
   const char* name;
