@@ -38,12 +38,6 @@ char* WritePadded(char* out, const char* text, int length, int width) {
   return out;
 }
 
-// "00" to "99", for two digits a step.
-constexpr char DigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 std::string PadLeft(std::string text, int width) {
   if (width > 0 && static_cast<int>(text.size()) < width) {
     text.insert(0, static_cast<std::size_t>(width - static_cast<int>(text.size())), ' ');
@@ -156,34 +150,7 @@ char* WriteRealInFull(char* out, double value, int width, int decimals) {
   // At most 20 digits, the point, 14 leading zeros and the sign.
   char text[40];
   char* const end = text + sizeof text;
-  char* first = end;
-  const bool negative = std::signbit(value) && whole != 0;
-  // The decimals, then the digits before the point (at least one).
-  int written = 0;
-  for (; written + 2 <= decimals; written += 2) {
-    const char* pair = DigitPairs + 2 * (whole % 100);
-    whole /= 100;
-    *--first = pair[1];
-    *--first = pair[0];
-  }
-  if (written < decimals) {
-    *--first = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  }
-  if (decimals > 0) *--first = '.';
-  while (whole >= 100) {
-    const char* pair = DigitPairs + 2 * (whole % 100);
-    whole /= 100;
-    *--first = pair[1];
-    *--first = pair[0];
-  }
-  if (whole >= 10) {
-    *--first = DigitPairs[2 * whole + 1];
-    *--first = DigitPairs[2 * whole];
-  } else {
-    *--first = static_cast<char>('0' + whole);
-  }
-  if (negative) *--first = '-';
+  char* const first = WriteRealDigits(end, whole, decimals, std::signbit(value) && whole != 0);
   return WritePadded(out, first, static_cast<int>(end - first), width);
 }
 

@@ -22,6 +22,39 @@ inline constexpr char RealDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The digits of whole / 10^decimals (at least one before the point, a minus
+// sign when `negative`) written backwards to end there; returns their start.
+inline char* WriteRealDigits(char* end, std::uint64_t whole, int decimals, bool negative) {
+  char* digit = end;
+  // Two digits a step where there are two.
+  int written = 0;
+  for (; written + 2 <= decimals; written += 2) {
+    const char* pair = RealDigitPairs + 2 * (whole % 100);
+    whole /= 100;
+    *--digit = pair[1];
+    *--digit = pair[0];
+  }
+  if (written < decimals) {
+    *--digit = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  if (decimals > 0) *--digit = '.';
+  while (whole >= 100) {
+    const char* pair = RealDigitPairs + 2 * (whole % 100);
+    whole /= 100;
+    *--digit = pair[1];
+    *--digit = pair[0];
+  }
+  if (whole >= 10) {
+    *--digit = RealDigitPairs[2 * whole + 1];
+    *--digit = RealDigitPairs[2 * whole];
+  } else {
+    *--digit = static_cast<char>('0' + whole);
+  }
+  if (negative) *--digit = '-';
+  return digit;
+}
+
 // WriteReal for every number, out of line (see WriteReal).
 char* WriteRealInFull(char* out, double value, int width, int decimals);
 
@@ -52,33 +85,7 @@ inline char* WriteReal(char* out, double value, int width, int decimals) {
   // Blanks over the whole field first, a fixed-size store.
   std::memset(out, ' ', 32);
   char* const end = out + (length > width ? length : width);
-  char* digit = end;
-  // Two digits a step where there are two.
-  int written = 0;
-  for (; written + 2 <= decimals; written += 2) {
-    const char* pair = RealDigitPairs + 2 * (whole % 100);
-    whole /= 100;
-    *--digit = pair[1];
-    *--digit = pair[0];
-  }
-  if (written < decimals) {
-    *--digit = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  }
-  if (decimals > 0) *--digit = '.';
-  while (whole >= 100) {
-    const char* pair = RealDigitPairs + 2 * (whole % 100);
-    whole /= 100;
-    *--digit = pair[1];
-    *--digit = pair[0];
-  }
-  if (whole >= 10) {
-    *--digit = RealDigitPairs[2 * whole + 1];
-    *--digit = RealDigitPairs[2 * whole];
-  } else {
-    *--digit = static_cast<char>('0' + whole);
-  }
-  if (negative) *--digit = '-';
+  WriteRealDigits(end, whole, decimals, negative);
   return end;
 }
 
