@@ -47,14 +47,6 @@ void PutBackMove(std::int32_t minimum) {
   PutPclNumber(Magnitude(static_cast<std::int32_t>(std::trunc(minimum * DotsPerPlotterUnit))));
 }
 
-void PutTransfer(int plane, const unsigned char* encoded, int length) {
-  PutPclEscape("*b");
-  PutPclNumber(static_cast<std::uint32_t>(length));
-  // The last plane completes the row and moves to the next.
-  PutPrinterByte(plane == DeskJetPlanes - 1 ? 'W' : 'V');
-  PutPrinterBytes(encoded, static_cast<std::size_t>(length));
-}
-
 }  // namespace
 
 void PclStart(const std::string& name, const DeskJetPlacement& placement) {
@@ -92,29 +84,13 @@ void PclStart(const std::string& name, const DeskJetPlacement& placement) {
   PutPclEscape("*r1A");    // raster graphics at the cursor
 }
 
-void SendBandRows(const BandBitmap& band, int n) {
-  if (n > band.bandRows) n = band.bandRows;
-  for (int row = 0; row < n; ++row) SendRasterRow(band, row);
-}
-
-void SendRasterRow(const BandBitmap& band, int row) {
-  for (int plane = 0; plane < DeskJetPlanes; ++plane) {
-    // Complemented: a transmitted 1 is no ink, so the three planes are the
-    // red, green and blue planes of the printer's three-plane mode.
-    const unsigned char* bits = BandRow(band, plane, row);
-    unsigned char inverted[RowBytes];
-    for (int i = 0; i < RowBytes; ++i) inverted[i] = static_cast<unsigned char>(~bits[i]);
-    unsigned char encoded[MaxEncodedRow];
-    PutTransfer(plane, encoded, RunLengthRow(inverted, encoded));
-  }
-}
-
 namespace {
 
 // ESC * b, at most three digits of length, V or W.
 constexpr std::size_t MostTransferHeader = 7;
+constexpr std::size_t MostRasterRowBytes = DeskJetPlanes * (MostTransferHeader + MaxEncodedRow);
 
-// The transfer PutTransfer writes, into bytes; returns its length.
+// The transfer of one plane row, into bytes; returns its length.
 std::size_t EncodeTransfer(int plane, const unsigned char* encoded, int length, unsigned char* bytes) {
   unsigned char* out = bytes;
   *out++ = PclEscapeByte;
@@ -124,28 +100,46 @@ std::size_t EncodeTransfer(int plane, const unsigned char* encoded, int length, 
   if (length >= 100) *out++ = static_cast<unsigned char>('0' + length / 100);
   if (length >= 10) *out++ = static_cast<unsigned char>('0' + length / 10 % 10);
   *out++ = static_cast<unsigned char>('0' + length % 10);
+  // The last plane completes the row and moves to the next.
   *out++ = plane == DeskJetPlanes - 1 ? 'W' : 'V';
   std::memcpy(out, encoded, static_cast<std::size_t>(length));
   return static_cast<std::size_t>(out - bytes) + static_cast<std::size_t>(length);
 }
 
+// Every plane of one band row, into bytes (room for MostRasterRowBytes);
+// returns their count.
+std::size_t EncodeRasterRow(const BandBitmap& band, int row, unsigned char* bytes) {
+  std::size_t count = 0;
+  for (int plane = 0; plane < DeskJetPlanes; ++plane) {
+    // Complemented: a transmitted 1 is no ink, so the three planes are the
+    // red, green and blue planes of the printer's three-plane mode.
+    const unsigned char* bits = BandRow(band, plane, row);
+    unsigned char inverted[RowBytes];
+    for (int i = 0; i < RowBytes; ++i) inverted[i] = static_cast<unsigned char>(~bits[i]);
+    unsigned char encoded[MaxEncodedRow];
+    count += EncodeTransfer(plane, encoded, RunLengthRow(inverted, encoded), bytes + count);
+  }
+  return count;
+}
+
 }  // namespace
 
-std::size_t MostBandRowBytes(int n) {
-  return static_cast<std::size_t>(n < 0 ? 0 : n) * DeskJetPlanes * (MostTransferHeader + MaxEncodedRow);
+void SendBandRows(const BandBitmap& band, int n) {
+  if (n > band.bandRows) n = band.bandRows;
+  for (int row = 0; row < n; ++row) SendRasterRow(band, row);
 }
+
+void SendRasterRow(const BandBitmap& band, int row) {
+  unsigned char bytes[MostRasterRowBytes];
+  PutPrinterBytes(bytes, EncodeRasterRow(band, row, bytes));
+}
+
+std::size_t MostBandRowBytes(int n) { return static_cast<std::size_t>(n < 0 ? 0 : n) * MostRasterRowBytes; }
 
 std::size_t EncodeBandRows(const BandBitmap& band, int n, unsigned char* bytes) {
   if (n > band.bandRows) n = band.bandRows;
   std::size_t count = 0;
-  for (int row = 0; row < n; ++row)
-    for (int plane = 0; plane < DeskJetPlanes; ++plane) {
-      const unsigned char* bits = BandRow(band, plane, row);
-      unsigned char inverted[RowBytes];
-      for (int i = 0; i < RowBytes; ++i) inverted[i] = static_cast<unsigned char>(~bits[i]);
-      unsigned char encoded[MaxEncodedRow];
-      count += EncodeTransfer(plane, encoded, RunLengthRow(inverted, encoded), bytes + count);
-    }
+  for (int row = 0; row < n; ++row) count += EncodeRasterRow(band, row, bytes + count);
   return count;
 }
 
