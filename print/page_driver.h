@@ -55,27 +55,27 @@ std::uint64_t PrintStoredPage(Writer&& writer, BandBitmap& band, Draw draw, int 
                               BeforeEnd beforeEnd = {}) {
   writer.Start();
   auto send = [&writer](const BandBitmap& rows, int n) { writer.Rows(rows, n); };
-  std::uint64_t finished = 0;
-  if constexpr (requires(const BandBitmap& rows, unsigned char* bytes) {
-                  writer.EncodeRows(rows, 1, bytes);
-                  writer.WriteBytes(bytes, std::size_t{1});
-                  writer.MostRowBytes(1);
-                }) {
-    if (processors >= 2) {
-      auto encode = [&writer](const BandBitmap& rows, int n, unsigned char* bytes) {
-        return writer.EncodeRows(rows, n, bytes);
-      };
-      auto write = [&writer](const unsigned char* bytes, std::size_t count) { writer.WriteBytes(bytes, count); };
-      finished = DrawStoredPage(band, draw,
-                                StripeEncodingSend<decltype(send), decltype(encode), decltype(write)>{
-                                    send, encode, write, writer.MostRowBytes(BandBlockRows)},
-                                processors);
-    } else {
-      finished = DrawStoredPage(band, draw, send, processors);
+  // On several processors, the workers encode the rows of a writer that
+  // can make their bytes apart from their writing.
+  const std::uint64_t finished = [&] {
+    if constexpr (requires(const BandBitmap& rows, unsigned char* bytes) {
+                    writer.EncodeRows(rows, 1, bytes);
+                    writer.WriteBytes(bytes, std::size_t{1});
+                    writer.MostRowBytes(1);
+                  }) {
+      if (processors >= 2) {
+        auto encode = [&writer](const BandBitmap& rows, int n, unsigned char* bytes) {
+          return writer.EncodeRows(rows, n, bytes);
+        };
+        auto write = [&writer](const unsigned char* bytes, std::size_t count) { writer.WriteBytes(bytes, count); };
+        return DrawStoredPage(band, draw,
+                              StripeEncodingSend<decltype(send), decltype(encode), decltype(write)>{
+                                  send, encode, write, writer.MostRowBytes(BandBlockRows)},
+                              processors);
+      }
     }
-  } else {
-    finished = DrawStoredPage(band, draw, send, processors);
-  }
+    return DrawStoredPage(band, draw, send, processors);
+  }();
   beforeEnd(finished);
   writer.End();
   return finished;
