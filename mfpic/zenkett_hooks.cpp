@@ -42,11 +42,15 @@ void LineSink(double x, double y, int kind) {
   SinkPage page;
   if (!MapToPage(x, y, page)) return;
   const bool drawn = kind == SinkPoint || kind == SinkDraw;
+  // A dot is a line of zero length, which the round pen turns into a dot
+  // (the preview takes a dot's from point for nothing).
+  if (kind == SinkPoint) {
+    page.fromX = page.toX;
+    page.fromY = page.toY;
+  }
   if (DialogActive) {
     if (drawn) {
-      // A dot is a line of zero length, which the round pen turns into a dot.
-      const double fromX = kind == SinkDraw ? page.fromX : page.toX, fromY = kind == SinkDraw ? page.fromY : page.toY;
-      WidenMfExtentByPage(Metafont.extent, fromX, fromY);
+      WidenMfExtentByPage(Metafont.extent, page.fromX, page.fromY);
       WidenMfExtentByPage(Metafont.extent, page.toX, page.toY);
     }
     PreviewSink(page, kind);
@@ -54,11 +58,6 @@ void LineSink(double x, double y, int kind) {
   }
   // The output pass: its page's extent is the one the pass before measured.
   if (!drawn) return;
-  // A dot is a line of zero length, which the round pen turns into a dot.
-  if (kind != SinkDraw) {
-    page.fromX = page.toX;
-    page.fromY = page.toY;
-  }
   if (TakesRecords(Metafont.file)) {
     TextWrittenTo(Metafont.file, WriteLineRecord(TextRoom(Metafont.file, MfLineRecordSize), page));
     return;
