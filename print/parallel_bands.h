@@ -30,8 +30,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
