@@ -1,8 +1,6 @@
 #include "convert/vector_document.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstdio>
 
 #include "platform/picture_output.h"
 
@@ -23,22 +21,9 @@ void WriteRunStart(VectorDocument& document) {
   document.inRun = true;
 }
 
-// A whole number of the path limit's range (10 digits at most) at `out`;
-// returns the end.
-char* PutNumber(char* out, std::int64_t value) {
-  if (value < 0) {
-    *out++ = '-';
-    value = -value;
-  }
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
+// A whole number of the path limit's range (11 characters at most) at
+// `out`; returns the end.
+char* PutNumber(char* out, std::int64_t value) { return std::to_chars(out, out + 12, value).ptr; }
 
 void WritePoint(VectorDocument& document, std::int64_t x, std::int64_t y, bool line) {
   // Put together on the stack and appended at once: the path text is most
