@@ -109,13 +109,6 @@ void MapBandCode(PictureSurface& picture, const PageLayout& layout, const std::v
   std::memcpy(picture.bandCode, codes.data(), sizeof(PngBandCode) * codes.size());
 }
 
-void UnmapBandCode(PictureSurface& picture) {
-  UnmapSharedMemory(picture.bandCode, picture.bandCodeBytes);
-  picture.bandCode = nullptr;
-  picture.bandCodeBytes = 0;
-  picture.bandCount = 0;
-}
-
 }  // namespace
 
 bool DrawPngInBands(PictureSurface& picture, const PageLayout& layout, const ConvertOptions& options,

@@ -114,6 +114,13 @@ void EndPicturePage(PictureSurface& picture) {
   if (IsOwnVectorKind(picture.kind)) EndVectorPage(picture.vector);
 }
 
+void UnmapBandCode(PictureSurface& picture) {
+  UnmapSharedMemory(picture.bandCode, picture.bandCodeBytes);
+  picture.bandCode = nullptr;
+  picture.bandCodeBytes = 0;
+  picture.bandCount = 0;
+}
+
 bool FinishPictureSurface(PictureSurface& picture) {
   if (IsOwnVectorKind(picture.kind)) {
     const bool ok = FinishVectorDocument(picture.vector);
@@ -131,8 +138,7 @@ bool FinishPictureSurface(PictureSurface& picture) {
   } else if (ok && picture.kind == PictureKind::Png) {
     ok = WriteImagePng(picture.surface, picture.opaque, WriteToOutput, picture.output);
   }
-  UnmapSharedMemory(picture.bandCode, picture.bandCodeBytes);
-  picture.bandCode = nullptr;
+  UnmapBandCode(picture);
   Cairo().cairo_surface_finish(picture.surface);
   ok = ok && Cairo().cairo_surface_status(picture.surface) == CAIRO_STATUS_SUCCESS;
   Cairo().cairo_surface_destroy(picture.surface);

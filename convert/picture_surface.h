@@ -57,3 +57,5 @@ void PaintBackground(cairo_t* context, PictureKind kind, const ConvertOptions& o
 // Writes what is left (the PNG's bytes, the PDF's trailer) and releases
 // the surface; false when cairo or the output failed.
 bool FinishPictureSurface(PictureSurface& picture);
+// Gives back the shared memory of the PNG bands' compressed rows, if any.
+void UnmapBandCode(PictureSurface& picture);
